@@ -1,0 +1,4 @@
+#pragma once
+
+// The whole run, from start-up to the exit status.
+[[noreturn]] void RunProgram(const char* programPath);

@@ -1,0 +1,108 @@
+#include "console/console.hpp"
+#include "console/number.hpp"
+#include "console/parts.hpp"
+#include "console/scan.hpp"
+#include "console/system.hpp"
+
+#include <array>
+
+namespace console {
+namespace {
+
+constexpr std::size_t BlockSize = 64 * 1024;
+
+struct Input {
+    std::size_t pos = 0;
+    std::size_t end = 0;
+    bool opened = false;
+    bool ended = false; // final: no read after it
+    std::array<char, BlockSize> block;
+};
+
+Input input;
+
+std::string_view Held() {
+    return {input.block.data() + input.pos, input.end - input.pos};
+}
+
+// Makes more input available. False at the end of input, and, for this one call, after a
+// failed read, whose code is left pending; the next call tries to read again.
+bool Fill() {
+    if (input.pos < input.end) return true;
+    if (input.ended) return false;
+    if (!input.opened) {
+        input.opened = true;
+        if (const auto code = sys::OpenInput()) {
+            SetPending(code);
+            input.ended = true;
+            return false;
+        }
+    }
+    const auto got = sys::Read(input.block);
+    if (got.error != 0) {
+        SetPending(got.error);
+        return false;
+    }
+    input.pos = 0;
+    input.end = got.count;
+    input.ended = got.count == 0;
+    return !input.ended;
+}
+
+// Ctrl+Z ends the input where it stands: neither it nor anything after it is ever taken.
+void EndHere() {
+    input.end = input.pos;
+    input.ended = true;
+}
+
+// Passes over blank bytes; true when a byte of a number text is next.
+bool SkipBlanks() {
+    while (Fill()) {
+        const auto held = Held();
+        const auto at = scan::FindNonBlankOrEnd(held);
+        input.pos += at;
+        if (at < held.size()) {
+            if (held[at] != scan::EndOfInputByte) return true;
+            EndHere();
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void StartInput() {
+    input.pos = input.end = 0;
+    input.opened = input.ended = false;
+}
+
+std::optional<std::int32_t> ReadInteger() {
+    if (!SkipBlanks()) return std::nullopt;
+    NumberText text;
+    while (text.stage != NumberText::Stage::Done && Fill())
+        input.pos += Feed(text, Held());
+    if (const auto value = Finish(text)) return value;
+    SetPending(InvalidNumber);
+    return 0;
+}
+
+void SkipRestOfLine() {
+    // A carriage return needs no rule of its own here: after one, a line feed ends the
+    // line, Ctrl+Z the input, and any other byte is discarded like the rest.
+    while (Fill()) {
+        const auto held = Held();
+        const auto lineEnd = held.find('\n');
+        const auto stop = held.substr(0, lineEnd).find(scan::EndOfInputByte);
+        if (stop != std::string_view::npos) {
+            input.pos += stop;
+            return EndHere();
+        }
+        if (lineEnd != std::string_view::npos) {
+            input.pos += lineEnd + 1;
+            return;
+        }
+        input.pos = input.end;
+    }
+}
+
+} // namespace console

@@ -1,0 +1,113 @@
+// The console layer's system calls on Linux and other POSIX systems.
+
+#include "console/system.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The linker's symbol for the first byte of the executable's image.
+extern "C" const char __ehdr_start[];
+
+namespace sys {
+namespace {
+
+// Windows' number for an I/O device error: EIO is 5 on Linux, and 5 means access denied.
+constexpr std::int32_t DeviceError = 1117;
+
+const char* programPath = "";
+
+std::int32_t CodeFor(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EBADF: // the stream is open (it was checked), but not for this direction
+        return AccessDenied;
+    case EIO:
+        return DeviceError;
+    default:
+        return error;
+    }
+}
+
+// A descriptor inherited in non-blocking mode is waited on, never reported.
+void AwaitReady(int fd, short events) {
+    pollfd ready{fd, events, 0};
+    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+bool Retry(int fd, short events) {
+    if (errno == EINTR) return true;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    AwaitReady(fd, events);
+    return true;
+}
+
+Transfer WriteOnce(int fd, std::span<const char> bytes) {
+    for (;;) {
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done > 0) return {static_cast<std::size_t>(done), 0};
+        if (done == 0) return {0, DeviceError};
+        if (!Retry(fd, POLLOUT)) return {0, CodeFor(errno)};
+    }
+}
+
+} // namespace
+
+void StartUp(const char* path) {
+    if (path != nullptr) programPath = path;
+    // A reader that has gone makes a write fail with EPIPE, reported like any other failure.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::int32_t OpenInput() {
+    struct stat info;
+    return fstat(STDIN_FILENO, &info) == 0 ? 0 : InputUnusable;
+}
+
+Transfer Read(std::span<char> block) {
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
+        if (got >= 0) return {static_cast<std::size_t>(got), 0};
+        if (!Retry(STDIN_FILENO, POLLIN)) return {0, CodeFor(errno)};
+    }
+}
+
+OutputKind OpenOutput() {
+    struct stat info;
+    if (fstat(STDOUT_FILENO, &info) != 0) return OutputKind::Unusable;
+    return S_ISCHR(info.st_mode) ? OutputKind::Device : OutputKind::Stream;
+}
+
+Transfer Write(std::span<const char> bytes) {
+    return WriteOnce(STDOUT_FILENO, bytes);
+}
+
+void WriteError(std::string_view text) {
+    while (!text.empty()) {
+        const auto done = WriteOnce(STDERR_FILENO, text);
+        if (done.error != 0) return;
+        text.remove_prefix(done.count);
+    }
+}
+
+std::string_view ModuleName() {
+    static char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    const std::string_view full =
+        length > 0 ? std::string_view(path, static_cast<std::size_t>(length)) : programPath;
+    return full.substr(full.rfind('/') + 1);
+}
+
+std::uintptr_t ImageBase() {
+    return reinterpret_cast<std::uintptr_t>(__ehdr_start);
+}
+
+void Exit(int status) {
+    _exit(status);
+}
+
+} // namespace sys

@@ -1,0 +1,96 @@
+#include "fake_system.hpp"
+
+#include "app/run.hpp"
+#include "console/console.hpp"
+
+#include <algorithm>
+#include <csetjmp>
+
+namespace {
+
+FakeSystem fake;
+std::jmp_buf exitJump;
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string all;
+    for (const auto& part : parts)
+        all += part;
+    return all;
+}
+
+} // namespace
+
+std::string FakeSystem::Output() const {
+    return Join(writes);
+}
+std::string FakeSystem::ErrorOutput() const {
+    return Join(errorWrites);
+}
+
+FakeSystem& Fake() {
+    return fake;
+}
+
+FakeSystem& ResetFake() {
+    fake = FakeSystem{};
+    console::StartUp();
+    return fake;
+}
+
+int RunWithFake() {
+    // sys::Exit comes back here; the program holds nothing that needs unwinding.
+    if (setjmp(exitJump) == 0) RunProgram("/usr/local/bin/prumer");
+    return fake.status;
+}
+
+namespace sys {
+
+void StartUp(const char*) {}
+
+std::int32_t OpenInput() {
+    return fake.inputUnusable ? InputUnusable : 0;
+}
+
+Transfer Read(std::span<char> block) {
+    const int number = ++fake.reads;
+    if (const auto failure = fake.readFailures.find(number); failure != fake.readFailures.end())
+        return {0, failure->second};
+    const std::size_t n =
+        std::min({block.size(), fake.readLimit, fake.input.size() - fake.consumed});
+    std::copy_n(fake.input.data() + fake.consumed, n, block.data());
+    fake.consumed += n;
+    return {n, 0};
+}
+
+OutputKind OpenOutput() {
+    ++fake.outputOpened;
+    return fake.outputKind;
+}
+
+Transfer Write(std::span<const char> bytes) {
+    const int number = ++fake.writeCalls;
+    if (const auto failure = fake.writeFailures.find(number); failure != fake.writeFailures.end())
+        return {0, failure->second};
+    const std::size_t n = std::min(bytes.size(), fake.writeLimit);
+    fake.writes.emplace_back(bytes.data(), n);
+    return {n, 0};
+}
+
+void WriteError(std::string_view text) {
+    fake.errorWrites.emplace_back(text);
+}
+
+std::string_view ModuleName() {
+    return "prumer";
+}
+
+std::uintptr_t ImageBase() {
+    return 0;
+}
+
+void Exit(int status) {
+    fake.status = status;
+    std::longjmp(exitJump, 1);
+}
+
+} // namespace sys

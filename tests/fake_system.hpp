@@ -1,0 +1,47 @@
+#pragma once
+// A scripted operating system for running the console layer and the whole program
+// in-process: it serves standard input from a string, takes standard output and standard
+// error into strings, and fails exactly the calls a test tells it to.
+
+#include "console/system.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+struct FakeSystem {
+    // Standard input.
+    std::string input;
+    std::size_t readLimit = std::numeric_limits<std::size_t>::max(); // most bytes per read
+    std::map<int, std::int32_t> readFailures;                        // read number (from 1) -> code
+    bool inputUnusable = false;
+
+    // Standard output.
+    sys::OutputKind outputKind = sys::OutputKind::Stream;
+    std::size_t writeLimit = std::numeric_limits<std::size_t>::max(); // most bytes per write
+    std::map<int, std::int32_t> writeFailures; // write number (from 1) -> code
+
+    // What the program did.
+    std::size_t consumed = 0;
+    int reads = 0;
+    int outputOpened = 0;
+    int writeCalls = 0;
+    std::vector<std::string> writes;      // accepted writes to standard output, in order
+    std::vector<std::string> errorWrites; // writes to standard error, in order
+    int status = -1;
+
+    std::string Output() const;
+    std::string ErrorOutput() const;
+};
+
+// The fake that the sys:: calls of the test binary serve.
+FakeSystem& Fake();
+
+// A fresh fake and a fresh console layer, as at the start of a run.
+FakeSystem& ResetFake();
+
+// Runs the whole program against the fake and returns its exit status.
+int RunWithFake();

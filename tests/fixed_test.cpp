@@ -1,0 +1,133 @@
+// The mean and its fixed-point field.
+
+#include "console/fixed.hpp"
+#include "series/series.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Field(double value, int width = 6, int decimals = 2) {
+    std::array<char, console::FixedTextMax> text;
+    return {text.data(), console::FormatFixed({value, width, decimals}, text)};
+}
+
+Vector TableOf(const std::vector<std::int32_t>& values) {
+    Vector table{};
+    std::copy(values.begin(), values.end(), table.begin());
+    return table;
+}
+
+std::vector<std::int32_t> OneThen(std::int32_t first, int zeros) {
+    std::vector<std::int32_t> values(static_cast<std::size_t>(zeros) + 1, 0);
+    values[0] = first;
+    return values;
+}
+
+struct MeanCase {
+    std::vector<std::int32_t> values;
+    const char* field;
+};
+
+const MeanCase MeanCases[] = {
+    {{}, "  0.00"},
+    {{2, 3}, "  2.50"},
+    {{1, 0, 0}, "  0.33"},
+    {{1, 1, 0}, "  0.67"},
+    {OneThen(1, 7), "  0.13"},  // 0.125, a tie, goes up
+    {OneThen(5, 7), "  0.63"},  // 0.625
+    {OneThen(97, 7), " 12.13"}, // 12.125
+    {OneThen(3, 39), "  0.08"}, // 3/40 is stored a little below 0.075
+    {OneThen(26, 28), "  0.90"},
+    {{100, 101}, "100.50"},
+    {{2147483647}, "2147483647.00"},
+    // The sum is exact: large values do not wrap around into a wrong mean.
+    {{2147483647, 2147483647, 1}, "1431655765.00"},
+    {{2147483647, 1}, "1073741824.00"},
+    {{2147483647, 2147483647, 2}, "1431655765.33"},
+    {std::vector<std::int32_t>(100, 2147483647), "2147483647.00"},
+    {std::vector<std::int32_t>(99, 2147483647), "2147483647.00"},
+};
+
+TEST(Mean, FieldOfEachRow) {
+    for (const auto& row : MeanCases) {
+        const auto count = static_cast<std::int32_t>(row.values.size());
+        EXPECT_EQ(Field(ComputeMean(TableOf(row.values), count)), row.field)
+            << "count " << count << ", first value " << (count ? row.values[0] : -1);
+    }
+}
+
+TEST(Mean, NoValuesGivePositiveZero) {
+    const double mean = ComputeMean(Vector{}, 0);
+    EXPECT_EQ(mean, 0.0);
+    EXPECT_FALSE(std::signbit(mean));
+}
+
+TEST(FixedField, CarriesSignsAndWidths) {
+    EXPECT_EQ(Field(0.995), "  1.00"); // 17 places make it 0.99500000000000000
+    EXPECT_EQ(Field(9.996), " 10.00");
+    EXPECT_EQ(Field(999.999), "1000.00");
+    EXPECT_EQ(Field(-9.996), "-10.00");
+    EXPECT_EQ(Field(-0.125), " -0.13");
+    EXPECT_EQ(Field(-1.0 / 3), " -0.33");
+    EXPECT_EQ(Field(0.0049999999), "  0.00");
+    EXPECT_EQ(Field(2.5, 0), "2.50");
+    EXPECT_EQ(Field(2.5, 9), "     2.50");
+    EXPECT_EQ(Field(0.125, 6, 1), "   0.1"); // one decimal: the second digit, 2, decides
+    EXPECT_EQ(Field(1e300, 6, 2).size(), 304u);
+}
+
+// An independent exact reference: the double as significand x 2^exponent, scaled to 17
+// decimal places in 128-bit integers, rounded half to even, then rounded at 2 places by the
+// third digit alone.
+__extension__ typedef unsigned __int128 Wide;
+
+std::string ReferenceField(double value) {
+    if (value == 0) return "  0.00";
+    int exponent = 0;
+    const double fraction = std::frexp(value, &exponent);
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent; // value = significand / 2^shift
+    EXPECT_GT(shift, 0);
+    EXPECT_LT(shift, 120);
+    const Wide scaled = static_cast<Wide>(significand) * 100000000000000000u; // 10^17
+    Wide places17 = scaled >> shift;
+    const Wide rest = scaled - (places17 << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (places17 & 1) != 0)) ++places17;
+    Wide hundredths = places17 / 1000000000000000u; // 10^15
+    if ((places17 / 100000000000000u) % 10 >= 5) ++hundredths;
+    const auto whole = static_cast<std::uint64_t>(hundredths / 100);
+    const auto cents = static_cast<unsigned>(hundredths % 100);
+    std::string text =
+        std::to_string(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
+    return text.size() < 6 ? std::string(6 - text.size(), ' ') + text : text;
+}
+
+TEST(Mean, SweepAgreesWithExactReference) {
+    constexpr std::int64_t Max = 2147483647;
+    for (std::int32_t count = 1; count <= VectorCapacity; ++count) {
+        std::vector<std::int64_t> sums;
+        for (std::int64_t s = 0; s <= 2000; ++s)
+            sums.push_back(s);
+        for (std::int64_t s = 0; s <= 2000; ++s)
+            sums.push_back(count * Max - s);
+        for (std::int64_t s = -1000; s <= 1000; ++s)
+            sums.push_back(count * std::int64_t{1000003} + s);
+        for (const std::int64_t sum : sums) {
+            Vector table{};
+            for (std::int32_t i = 0; i < count; ++i) // spread the sum over the slots
+                table[static_cast<std::size_t>(i)] =
+                    static_cast<std::int32_t>(sum / count + (i < sum % count ? 1 : 0));
+            const double mean = ComputeMean(table, count);
+            ASSERT_EQ(Field(mean), ReferenceField(mean)) << "sum " << sum << " count " << count;
+        }
+    }
+}
+
+} // namespace

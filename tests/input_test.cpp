@@ -1,0 +1,222 @@
+// Reading numbers and lines from standard input.
+
+#include "console/console.hpp"
+#include "fake_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+
+namespace {
+
+using console::InvalidNumber;
+using console::ReadInteger;
+using console::SkipRestOfLine;
+using console::TakePending;
+
+const std::string Zeros(std::size_t n) {
+    return std::string(n, '0');
+}
+
+struct NumberCase {
+    std::string text;
+    std::optional<std::int32_t> value; // nothing: the text is invalid
+};
+
+const NumberCase NumberCases[] = {
+    {"12", 12},
+    {" \t+7\t ", 7},
+    {"007", 7},
+    {"0", 0},
+    {"-0", 0},
+    {"+0", 0},
+    {"-5", -5},
+    {"12 13", 12},
+    {"$1F", 31},
+    {"0x1f", 31},
+    {"0X1F", 31},
+    {"x1F", 31},
+    {"X1f", 31},
+    {"-$10", -16},
+    {"-0x10", -16},
+    {"-x10", -16},
+    {"$7FFFFFFF", INT_MAX},
+    {"$80000000", INT_MIN},
+    {"$FFFFFFFF", -1},
+    {"-$FFFFFFFF", 1},
+    {"-$80000000", INT_MIN},
+    {"$000000001", 1},
+    {"0x0", 0},
+    {"2147483647", INT_MAX},
+    {"-2147483648", INT_MIN},
+    {"2147483648", std::nullopt},
+    {"-2147483649", std::nullopt},
+    {"10000000000", std::nullopt},
+    {"99999999999", std::nullopt},
+    {"$100000000", std::nullopt},
+    {"12abc", std::nullopt},
+    {"abc", std::nullopt},
+    {"1.5", std::nullopt},
+    {"1,5", std::nullopt},
+    {"1e3", std::nullopt},
+    {"1+", std::nullopt},
+    {"--5", std::nullopt},
+    {"+-1", std::nullopt},
+    {"$-10", std::nullopt},
+    {"+", std::nullopt},
+    {"-", std::nullopt},
+    {"$", std::nullopt},
+    {"x", std::nullopt},
+    {"0x", std::nullopt},
+    {"-0x", std::nullopt},
+    {"$G", std::nullopt},
+    {"0xx1", std::nullopt},
+    {"00x1", std::nullopt},
+    {"1x1", std::nullopt},
+    {"0$1", std::nullopt},
+    {"1\x7f", std::nullopt},
+    {"\x80", std::nullopt},
+    {"\xEF\xBB\xBF"
+     "5",
+     std::nullopt}, // a UTF-8 byte order mark is no blank
+    // The whole number text counts, however long, not only its first 32 bytes.
+    {Zeros(32) + "1", 1},
+    {"+" + Zeros(30) + "5", 5},
+    {"+" + Zeros(200000) + "5", 5},
+    {"-" + Zeros(70000) + "2147483648", INT_MIN},
+    {"$" + Zeros(70000) + "FFFFFFFF", -1},
+    {"0x" + Zeros(70000) + "10", 16},
+    {Zeros(70000) + "2147483648", std::nullopt},
+    {Zeros(70000) + "x1", std::nullopt},
+    {Zeros(31) + "12345678901", std::nullopt},
+    {"1" + Zeros(100000), std::nullopt},
+};
+
+class NumberText : public testing::TestWithParam<std::size_t> {};
+
+// Each text on a line of its own, delivered in whole blocks and a byte at a time, so that
+// every part of a text also meets the end of a block.
+TEST_P(NumberText, ConvertsAsTheRulesSay) {
+    for (const auto& row : NumberCases) {
+        auto& fake = ResetFake();
+        fake.input = row.text + "\n99\n";
+        fake.readLimit = GetParam();
+        const auto value = ReadInteger();
+        SkipRestOfLine();
+        const auto shown = row.text.substr(0, 40);
+        if (row.value) {
+            EXPECT_EQ(value, row.value) << shown;
+            EXPECT_EQ(TakePending(), 0) << shown;
+        } else {
+            EXPECT_EQ(TakePending(), InvalidNumber) << shown;
+        }
+        EXPECT_EQ(ReadInteger(), 99) << "the rest of the line is discarded after " << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, NumberText,
+                         testing::Values(std::size_t{1}, std::size_t{3}, std::size_t{65536}));
+
+// What remains of the input after each operation shows where it stopped.
+struct LineCase {
+    const char* name;
+    std::string input;
+    std::optional<std::int32_t> first;  // ReadInteger, then SkipRestOfLine
+    std::optional<std::int32_t> second; // ReadInteger again
+};
+
+const LineCase LineCases[] = {
+    {"blank lines are passed over", "\n  \n\t\r\n 42\n7\n", 42, 7},
+    {"control bytes are blanks", std::string("\x01\x1f\0 5\n6", 7), 5, 6},
+    {"a second number on a line is discarded", "1 2\n3\n", 1, 3},
+    {"a carriage return alone does not end the line", "12\r34\n56\n", 12, 56},
+    {"CR LF ends the line", "12\r\n34\n", 12, 34},
+    {"no line end before the end of input", "77", 77, std::nullopt},
+    {"Ctrl+Z right after a number ends the input",
+     "12\x1A"
+     "34\n56\n",
+     12, std::nullopt},
+    {"Ctrl+Z in the rest of a line", "12 abc\x1A\n56\n", 12, std::nullopt},
+    {"Ctrl+Z after a carriage return", "12\r\x1A\n56\n", 12, std::nullopt},
+    {"Ctrl+Z among blanks", " \n\x1A 5\n", std::nullopt, std::nullopt},
+    {"Ctrl+Z on the next line is not reached by the discard", "1\n\x1A", 1, std::nullopt},
+    {"empty input", "", std::nullopt, std::nullopt},
+    {"blanks only", " \r\n\t ", std::nullopt, std::nullopt},
+};
+
+TEST(Input, FollowsTheLineRules) {
+    for (const auto& row : LineCases) {
+        for (std::size_t limit : {std::size_t{1}, std::size_t{65536}}) {
+            auto& fake = ResetFake();
+            fake.input = row.input;
+            fake.readLimit = limit;
+            EXPECT_EQ(ReadInteger(), row.first) << row.name;
+            SkipRestOfLine();
+            EXPECT_EQ(ReadInteger(), row.second) << row.name;
+            EXPECT_EQ(TakePending(), 0) << row.name;
+        }
+    }
+}
+
+TEST(Input, EndOfInputIsFinal) {
+    auto& fake = ResetFake();
+    fake.input = "5\n";
+    EXPECT_EQ(ReadInteger(), 5);
+    SkipRestOfLine();
+    EXPECT_EQ(ReadInteger(), std::nullopt);
+    const int reads = fake.reads;
+    fake.input += "6\n"; // arrives too late: nothing reads after the end
+    EXPECT_EQ(ReadInteger(), std::nullopt);
+    SkipRestOfLine();
+    EXPECT_EQ(fake.reads, reads);
+}
+
+TEST(Input, CtrlZIsNeverConsumed) {
+    auto& fake = ResetFake();
+    fake.input = "8\x1A" + std::string(100000, '9');
+    EXPECT_EQ(ReadInteger(), 8);
+    SkipRestOfLine();
+    SkipRestOfLine();
+    EXPECT_EQ(ReadInteger(), std::nullopt);
+    EXPECT_EQ(fake.reads, 1) << "nothing after Ctrl+Z is read";
+}
+
+TEST(Input, AFailedReadIsPendingAndTriedAgain) {
+    auto& fake = ResetFake();
+    fake.input = "5\n";
+    fake.readFailures = {{1, 1117}};
+    EXPECT_EQ(ReadInteger(), std::nullopt);
+    EXPECT_EQ(TakePending(), 1117);
+    EXPECT_EQ(ReadInteger(), 5);
+    EXPECT_EQ(TakePending(), 0);
+}
+
+TEST(Input, AFailedReadEndsTheNumberText) {
+    auto& fake = ResetFake();
+    fake.input = "123456";
+    fake.readLimit = 3;
+    fake.readFailures = {{2, 21}};
+    EXPECT_EQ(ReadInteger(), 123);
+    EXPECT_EQ(TakePending(), 21);
+}
+
+TEST(Input, UnusableInputActsAsTheEnd) {
+    auto& fake = ResetFake();
+    fake.input = "5\n";
+    fake.inputUnusable = true;
+    EXPECT_EQ(ReadInteger(), std::nullopt);
+    SkipRestOfLine();
+    EXPECT_EQ(TakePending(), 104);
+    EXPECT_EQ(fake.reads, 0);
+}
+
+TEST(Input, ReadsInLargeBlocks) {
+    auto& fake = ResetFake();
+    fake.input = std::string(200000, ' ') + "5\n";
+    EXPECT_EQ(ReadInteger(), 5);
+    EXPECT_EQ(fake.reads, 4); // 3 x 64 KiB, then the block with the number
+}
+
+} // namespace

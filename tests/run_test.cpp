@@ -1,0 +1,235 @@
+// Whole runs in-process: the dialogue, the ends of the series, and the failure report.
+
+#include "fake_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+using sys::OutputKind;
+
+std::string Prompts(int from, int to) {
+    std::string text;
+    for (int slot = from; slot <= to; ++slot)
+        text += "Zadej " + std::to_string(slot) + " cislo: ";
+    return text;
+}
+
+std::string Lines(int count, const std::string& line) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += line;
+    return text;
+}
+
+std::string Tail(const std::string& values, const std::string& field) {
+    return "Vektor\r\n" + values + "\r\nPrumer je: " + field + "\r\n";
+}
+
+struct RunCase {
+    const char* name;
+    std::string input;
+    std::string output;
+};
+
+const RunCase NormalRuns[] = {
+    {"the typical road", "4\n7\n-1\n\n", Prompts(1, 3) + Tail("4, 7, ", "  5.50")},
+    {"zero is counted", "5\n10\n0\n-1\n", Prompts(1, 4) + Tail("5, 10, 0, ", "  5.00")},
+    {"no values", "-1\n", Prompts(1, 1) + Tail("", "  0.00")},
+    {"the input ends before a negative value", "4\n7\n", Prompts(1, 3) + Tail("4, 7, ", "  5.50")},
+    {"the last line has no line end", "4\n7", Prompts(1, 3) + Tail("4, 7, ", "  5.50")},
+    {"empty input", "", Prompts(1, 1) + Tail("", "  0.00")},
+    {"blank lines bring no prompt", "\n\n 3\n\n\n-2\n", Prompts(1, 2) + Tail("3, ", "  3.00")},
+    {"99 values, then a negative one", Lines(99, "1\n") + "-1\n",
+     Prompts(1, 100) + Tail(Lines(99, "1, "), "  1.00")},
+    {"100 values fill the table", Lines(100, "2147483647\n") + "5\n",
+     Prompts(1, 100) + Tail(Lines(100, "2147483647, "), "2147483647.00")},
+    {"Ctrl+Z ends the series", "3\n6\x1A-1\n", Prompts(1, 3) + Tail("3, 6, ", "  4.50")},
+};
+
+TEST(Run, NormalRunsEndWithStatusZero) {
+    for (const auto& row : NormalRuns) {
+        for (auto kind : {OutputKind::Stream, OutputKind::Device}) {
+            auto& fake = ResetFake();
+            fake.input = row.input;
+            fake.outputKind = kind;
+            EXPECT_EQ(RunWithFake(), 0) << row.name;
+            EXPECT_EQ(fake.Output(), row.output) << row.name;
+            EXPECT_TRUE(fake.errorWrites.empty()) << row.name;
+        }
+    }
+}
+
+TEST(Run, TheClosingWaitTakesExactlyOneLine) {
+    auto& fake = ResetFake();
+    fake.input = "4\n-1 ignored\ntyped before Enter\nnever read\n";
+    EXPECT_EQ(RunWithFake(), 0);
+    EXPECT_EQ(fake.input.substr(fake.consumed), "") << "one block holds it all";
+    auto& again = ResetFake();
+    again.input = "4\n-1\nclosing line\n\x1A";
+    again.readLimit = 1;
+    EXPECT_EQ(RunWithFake(), 0);
+    EXPECT_EQ(again.input.substr(again.consumed), "\x1A");
+}
+
+TEST(Run, OnADeviceEveryStatementIsOneWrite) {
+    auto& fake = ResetFake();
+    fake.input = "5\n10\n-1\n";
+    fake.outputKind = OutputKind::Device;
+    RunWithFake();
+    const std::vector<std::string> expected = {"Zadej 1 cislo: ",
+                                               "Zadej 2 cislo: ",
+                                               "Zadej 3 cislo: ",
+                                               "Vektor\r\n",
+                                               "5, ",
+                                               "10, ",
+                                               "\r\n",
+                                               "Prumer je:   7.50\r\n"};
+    EXPECT_EQ(fake.writes, expected);
+}
+
+// The report, split into its location and the rest.
+struct Report {
+    std::string location;
+    std::string message;
+};
+
+Report ParseReport(const FakeSystem& fake) {
+    EXPECT_EQ(fake.errorWrites.size(), 2u);
+    if (fake.errorWrites.size() != 2) return {};
+    EXPECT_EQ(fake.errorWrites[1], "\r\n");
+    static const std::regex form(
+        "Exception EInOutError in module prumer at ([0-9A-F]{8})\\.\r\n([^\r\n]*)\r\n");
+    std::smatch parts;
+    EXPECT_TRUE(std::regex_match(fake.errorWrites[0], parts, form)) << fake.errorWrites[0];
+    return {parts[1], parts[2]};
+}
+
+struct FailedRun {
+    const char* name;
+    std::string input;
+    OutputKind kind;
+    std::map<int, std::int32_t> readFailures;
+    std::map<int, std::int32_t> writeFailures;
+    std::optional<std::string> output; // what standard output holds in the end
+    std::string message;               // second line of the report
+};
+
+const FailedRun FailedRuns[] = {
+    {"letters at the first prompt",
+     "abc\n4\n",
+     OutputKind::Stream,
+     {},
+     {},
+     Prompts(1, 1),
+     "Invalid numeric input."},
+    {"an invalid number at a terminal",
+     "4\n1.5\n",
+     OutputKind::Device,
+     {},
+     {},
+     Prompts(1, 2),
+     "Invalid numeric input."},
+    {"a failed read", "4\n", OutputKind::Stream, {{1, 1117}}, {}, Prompts(1, 1), "I/O error 1117."},
+    {"a failed read in the closing wait",
+     "4\n-1\n",
+     OutputKind::Stream,
+     {{2, 21}},
+     {},
+     Prompts(1, 2) + Tail("4, ", "  4.00"),
+     "I/O error 21."},
+    {"access denied",
+     "4\n",
+     OutputKind::Stream,
+     {{1, 5}},
+     {},
+     Prompts(1, 1),
+     "File access denied."},
+    {"output unusable", "4\n", OutputKind::Unusable, {}, {}, "", "I/O error 105."},
+    {"the first prompt refused", "4\n", OutputKind::Device, {}, {{1, 28}}, "", "I/O error 28."},
+    {"the final write-out refused",
+     "4\n-1\n",
+     OutputKind::Stream,
+     {},
+     {{1, 32}},
+     "",
+     "I/O error 32."},
+    {"the write-out before a report refused",
+     "x\n",
+     OutputKind::Stream,
+     {},
+     {{1, 28}},
+     "",
+     "I/O error 28."},
+    {"a full buffer refused in the middle of the run",
+     Lines(100, "1000000000\n"),
+     OutputKind::Stream,
+     {},
+     {{1, 32}},
+     std::nullopt,
+     "I/O error 32."},
+};
+
+TEST(Run, FailuresEndWithTheReportAndStatusOne) {
+    for (const auto& row : FailedRuns) {
+        auto& fake = ResetFake();
+        fake.input = row.input;
+        fake.outputKind = row.kind;
+        fake.readFailures = row.readFailures;
+        fake.writeFailures = row.writeFailures;
+        EXPECT_EQ(RunWithFake(), 1) << row.name;
+        if (row.output) {
+            EXPECT_EQ(fake.Output(), *row.output) << row.name;
+        }
+        EXPECT_EQ(ParseReport(fake).message, row.message) << row.name;
+    }
+}
+
+TEST(Run, AFailureInTheMiddleStopsTheRunThere) {
+    auto& fake = ResetFake();
+    fake.input = Lines(100, "1000000000\n");
+    fake.writeFailures = {{1, 32}};
+    EXPECT_EQ(RunWithFake(), 1);
+    // The refused first kilobyte is gone; the statements up to the check that saw it follow.
+    const std::string all = Prompts(1, 100);
+    const auto& out = fake.Output();
+    ASSERT_GT(all.size(), 1024u);
+    EXPECT_EQ(all.substr(1024, out.size()), out);
+    EXPECT_LT(out.size(), all.size() - 1024) << "no prompt after the failing one";
+}
+
+std::string LocationOf(const std::string& input, OutputKind kind,
+                       std::map<int, std::int32_t> writeFailures = {},
+                       std::map<int, std::int32_t> readFailures = {}) {
+    auto& fake = ResetFake();
+    fake.input = input;
+    fake.outputKind = kind;
+    fake.writeFailures = std::move(writeFailures);
+    fake.readFailures = std::move(readFailures);
+    RunWithFake();
+    return ParseReport(fake).location;
+}
+
+TEST(Run, EachCheckSiteHasItsOwnLocation) {
+    const std::string sites[] = {
+        LocationOf("x\n", OutputKind::Device),                 // after a read
+        LocationOf("1\n", OutputKind::Device, {{1, 28}}),      // after a prompt
+        LocationOf("-1\n", OutputKind::Device, {{2, 28}}),     // the listing's title
+        LocationOf("4\n-1\n", OutputKind::Device, {{4, 28}}),  // a listed value
+        LocationOf("-1\n", OutputKind::Device, {{3, 28}}),     // the listing's end
+        LocationOf("-1\n", OutputKind::Device, {{4, 28}}),     // the mean
+        LocationOf("-1\n", OutputKind::Device, {}, {{2, 21}}), // the closing wait
+        LocationOf("-1\n", OutputKind::Stream, {{1, 28}}),     // the final write-out
+        LocationOf("x\n", OutputKind::Stream, {{1, 28}}),      // the write-out before a report
+    };
+    EXPECT_EQ(std::set<std::string>(std::begin(sites), std::end(sites)).size(), std::size(sites));
+    EXPECT_EQ(LocationOf("1\n2\nx\n", OutputKind::Device), sites[0]) << "same site, same place";
+}
+
+} // namespace
