@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the program (if needed) and starts it on this terminal.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/need cmake g++ ninja-build python3 googletest >&2
+if [ ! -f build/release/build.ninja ]; then
+    cmake --preset release >/dev/null
+fi
+cmake --build --preset release --target prumer >/dev/null
+exec build/release/prumer "$@"

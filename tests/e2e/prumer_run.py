@@ -1,0 +1,131 @@
+"""Runs the built program the way a user does, with real files, pipes and terminals.
+
+PRUMER names the program; PRUMER_LAUNCHER, if set, the command that runs it (wine);
+PRUMER_WRAPPER, if set, a command that runs around it (valgrind).
+"""
+
+import os
+import re
+import select
+import subprocess
+import tempfile
+import time
+
+PROGRAM = os.environ["PRUMER"]
+LAUNCHER = os.environ.get("PRUMER_LAUNCHER", "").split()
+WRAPPER = os.environ.get("PRUMER_WRAPPER", "").split()
+MODULE = os.path.basename(PROGRAM)
+ON_WINE = bool(LAUNCHER)
+TIMEOUT = 120 if ON_WINE or WRAPPER else 20
+
+REPORT = re.compile(
+    rb"Exception EInOutError in module (?P<module>[^\r\n]+) at (?P<location>[0-9A-F]{8})\.\r\n"
+    rb"(?P<message>[^\r\n]*)\r\n\r\n"
+)
+
+
+def command(prefix=(), args=()):
+    return [*prefix, *WRAPPER, *LAUNCHER, PROGRAM, *args]
+
+
+def prompts(first, last):
+    return b"".join(b"Zadej %d cislo: " % slot for slot in range(first, last + 1))
+
+
+def tail(values, field):
+    return b"Vektor\r\n" + values + b"\r\nPrumer je: " + field + b"\r\n"
+
+
+class Result:
+    def __init__(self, out, err, status):
+        self.out, self.err, self.status = out, err, status
+
+    def report(self):
+        """The report's parts, or None when standard error is not exactly one report."""
+        match = REPORT.fullmatch(self.err)
+        return match.groupdict() if match else None
+
+
+def run(data=b"", stdin="pipe", stdout="pipe", prefix=(), args=(), before=None):
+    """Runs the program once.
+
+    stdin: "pipe" or "file" (data is fed through it), or an open file object, or None
+    for closed. stdout: "pipe", "file", an open file object, or None for closed.
+    """
+    with tempfile.TemporaryFile() as infile, tempfile.TemporaryFile() as outfile:
+        closed = []
+        if stdin == "file":
+            infile.write(data)
+            infile.seek(0)
+            stdin_arg = infile
+        elif stdin == "pipe":
+            stdin_arg = subprocess.PIPE
+        elif stdin is None:
+            stdin_arg, closed = subprocess.DEVNULL, closed + [0]
+        else:
+            stdin_arg = stdin
+        if stdout == "file":
+            stdout_arg = outfile
+        elif stdout == "pipe":
+            stdout_arg = subprocess.PIPE
+        elif stdout is None:
+            stdout_arg, closed = subprocess.DEVNULL, closed + [1]
+        else:
+            stdout_arg = stdout
+
+        def child_setup():
+            for fd in closed:
+                os.close(fd)
+            if before:
+                before()
+
+        proc = subprocess.Popen(
+            command(prefix, args), stdin=stdin_arg, stdout=stdout_arg, stderr=subprocess.PIPE,
+            preexec_fn=child_setup)
+        out, err = proc.communicate(data if stdin == "pipe" else None, timeout=TIMEOUT)
+        if stdout == "file":
+            outfile.seek(0)
+            out = outfile.read()
+        return Result(out or b"", err, proc.returncode)
+
+
+class Terminal:
+    """The program on a pseudo-terminal that echoes nothing and passes its bytes unchanged,
+    so what the master side reads is exactly what the program wrote."""
+
+    def __init__(self):
+        import pty
+        import termios
+
+        self.master, slave = pty.openpty()
+        attrs = termios.tcgetattr(slave)
+        attrs[1] &= ~termios.OPOST  # no output processing: CR LF stays CR LF
+        attrs[3] &= ~termios.ECHO  # input stays out of the output
+        termios.tcsetattr(slave, termios.TCSANOW, attrs)
+        self.proc = subprocess.Popen(
+            command(), stdin=slave, stdout=slave, stderr=subprocess.PIPE, close_fds=True)
+        os.close(slave)
+        self.seen = b""
+
+    def expect(self, text):
+        """Waits until the output so far ends with `text`; returns everything new."""
+        deadline = time.monotonic() + TIMEOUT
+        while not self.seen.endswith(text):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.master], [], [], left)[0]:
+                raise AssertionError(f"waited for {text!r}, have {self.seen[-200:]!r}")
+            try:
+                self.seen += os.read(self.master, 4096)
+            except OSError:  # the program closed the terminal
+                raise AssertionError(f"ended before {text!r}, have {self.seen[-200:]!r}")
+        return self.seen
+
+    def type(self, line):
+        os.write(self.master, line)
+
+    def finish(self):
+        status = self.proc.wait(timeout=TIMEOUT)
+        err = self.proc.stderr.read()
+        self.proc.stderr.close()
+        os.close(self.master)
+        return status, err

@@ -1,0 +1,125 @@
+"""End-to-end: the built program with real standard streams, compared byte for byte."""
+
+import os
+import time
+import unittest
+
+from prumer_run import MODULE, ON_WINE, Result, Terminal, prompts, run, tail
+
+STREAMS = [("file", "file"), ("pipe", "pipe"), ("file", "pipe"), ("pipe", "file")]
+
+NORMAL_RUNS = [
+    ("the typical road", b"4\n7\n-1\n\n", prompts(1, 3) + tail(b"4, 7, ", b"  5.50")),
+    ("the listing example", b"5\n10\n0\n-1\n", prompts(1, 4) + tail(b"5, 10, 0, ", b"  5.00")),
+    ("no values", b"-1\n", prompts(1, 1) + tail(b"", b"  0.00")),
+    ("CR LF lines and hexadecimal", b"$A\r\n0x14\r\n-1\r\n", prompts(1, 3) + tail(b"10, 20, ", b" 15.00")),
+    ("the largest value", b"2147483647\n-1\n", prompts(1, 2) + tail(b"2147483647, ", b"2147483647.00")),
+    ("a large exact sum", b"2147483647\n1\n-1\n", prompts(1, 3) + tail(b"2147483647, 1, ", b"1073741824.00")),
+    ("99 values, then a negative one", b"3\n" * 99 + b"-7\n",
+     prompts(1, 100) + tail(b"3, " * 99, b"  3.00")),
+    ("100 values fill the table", b"1\n2\n" * 50 + b"9\n9\n",
+     prompts(1, 100) + tail(b"1, 2, " * 50, b"  1.50")),
+    ("the input ends without a negative value", b"4\n7\n", prompts(1, 3) + tail(b"4, 7, ", b"  5.50")),
+    ("no line end at the end", b"4\n7", prompts(1, 3) + tail(b"4, 7, ", b"  5.50")),
+    ("blank lines bring no prompt", b"\n \t\n4\n\n-1\n", prompts(1, 2) + tail(b"4, ", b"  4.00")),
+    ("a second number on a line is discarded", b"4 5\n6\n-1\n", prompts(1, 3) + tail(b"4, 6, ", b"  5.00")),
+    ("a carriage return alone", b"12\r34\n56\n-1\n", prompts(1, 3) + tail(b"12, 56, ", b" 34.00")),
+    ("Ctrl+Z ends the input", b"12\x1a34\n-1\n", prompts(1, 2) + tail(b"12, ", b" 12.00")),
+    ("a long run of leading zeros", b"+" + b"0" * 100000 + b"5\n-1\n", prompts(1, 2) + tail(b"5, ", b"  5.00")),
+    ("the closing wait takes one line of several", b"4\n-1\nclosing\nmore\nlines\n",
+     prompts(1, 2) + tail(b"4, ", b"  4.00")),
+]
+
+
+class NormalRuns(unittest.TestCase):
+    def test_byte_for_byte_with_files_and_pipes(self):
+        for name, data, expected in NORMAL_RUNS:
+            for stdin, stdout in STREAMS:
+                with self.subTest(name, stdin=stdin, stdout=stdout):
+                    result = run(data, stdin=stdin, stdout=stdout)
+                    self.assertEqual(result.out, expected)
+                    self.assertEqual(result.err, b"")
+                    self.assertEqual(result.status, 0)
+
+    def test_command_line_is_ignored(self):
+        result = run(b"4\n-1\n", args=["--help", "-x"])
+        self.assertEqual(result.out, prompts(1, 2) + tail(b"4, ", b"  4.00"))
+        self.assertEqual(result.status, 0)
+
+
+class FailureReports(unittest.TestCase):
+    def assertReport(self, result, message, out):
+        self.assertEqual(result.status, 1)
+        self.assertEqual(result.out, out)
+        report = result.report()
+        self.assertIsNotNone(report, result.err)
+        self.assertEqual(report["module"].decode(), MODULE)
+        self.assertEqual(report["message"], message)
+        return report["location"]
+
+    def test_invalid_number(self):
+        for text in [b"abc", b"1.5", b"12abc", b"\xef\xbb\xbf5", b"2147483648", b"0" * 40 + b"x"]:
+            for stdin, stdout in STREAMS:
+                with self.subTest(text=text[:20], stdin=stdin, stdout=stdout):
+                    result = run(b"4\n" + text + b"\n-1\n", stdin=stdin, stdout=stdout)
+                    self.assertReport(result, b"Invalid numeric input.", prompts(1, 2))
+
+    def test_standard_input_closed(self):
+        self.assertReport(run(stdin=None), b"I/O error 104.", prompts(1, 1))
+
+    def test_standard_output_closed(self):
+        self.assertReport(run(b"4\n-1\n", stdout=None), b"I/O error 105.", b"")
+
+    @unittest.skipIf(ON_WINE, "no /dev/full for a Windows program")
+    def test_standard_output_full_device(self):
+        with open("/dev/full", "wb") as full:
+            self.assertReport(run(b"4\n-1\n", stdout=full), b"I/O error 28.", b"")
+
+    @unittest.skipIf(ON_WINE, "broken pipes are covered in-process under Wine")
+    def test_pipe_with_no_reader_is_reported_not_a_signal(self):
+        for data in [b"4\n-1\n", b"1000000000\n" * 100]:
+            with self.subTest(size=len(data)):
+                reader, writer = os.pipe()
+                os.close(reader)
+                with os.fdopen(writer, "wb") as gone:
+                    result = run(data, stdout=gone)
+                self.assertReport(result, b"I/O error 32.", b"")
+
+    @unittest.skipIf(ON_WINE, "no /dev/full for a Windows program")
+    def test_locations(self):
+        def location(data, stdout="pipe"):
+            return run(data, stdout=stdout).report()["location"]
+
+        with open("/dev/full", "wb") as full:
+            sites = [location(b"x\n"), location(b"4\n-1\n", full)]
+        self.assertNotEqual(sites[0], sites[1])
+        self.assertEqual(location(b"1\n2\n3\nx\n"), sites[0], "same site, same number, every run")
+
+
+class TerminalRuns(unittest.TestCase):
+    def test_each_prompt_is_on_the_screen_before_the_read(self):
+        term = Terminal()
+        for slot, answer in [(1, b"4\n"), (2, b"7\n"), (3, b"-1\n")]:
+            term.expect(b"Zadej %d cislo: " % slot)
+            time.sleep(0.05)
+            self.assertEqual(term.seen, prompts(1, slot), "nothing beyond the prompt yet")
+            term.type(answer)
+        listing = tail(b"4, 7, ", b"  5.50")
+        term.expect(listing)
+        self.assertEqual(term.seen, prompts(1, 3) + listing)
+        time.sleep(0.2)
+        self.assertIsNone(term.proc.poll(), "the closing wait waits for a line")
+        term.type(b"typed before Enter\n")
+        self.assertEqual(term.finish(), (0, b""))
+
+    def test_invalid_number_at_the_terminal(self):
+        term = Terminal()
+        term.expect(prompts(1, 1))
+        term.type(b"abc\n")
+        status, err = term.finish()
+        self.assertEqual(status, 1)
+        self.assertEqual(Result(term.seen, err, status).report()["message"], b"Invalid numeric input.")
+
+
+if __name__ == "__main__":
+    unittest.main()
