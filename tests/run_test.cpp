@@ -6,7 +6,6 @@
 
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -104,11 +103,16 @@ Report ParseReport(const FakeSystem& fake) {
     EXPECT_EQ(fake.errorWrites.size(), 2u);
     if (fake.errorWrites.size() != 2) return {};
     EXPECT_EQ(fake.errorWrites[1], "\r\n");
-    static const std::regex form(
-        "Exception EInOutError in module prumer at ([0-9A-F]{8})\\.\r\n([^\r\n]*)\r\n");
-    std::smatch parts;
-    EXPECT_TRUE(std::regex_match(fake.errorWrites[0], parts, form)) << fake.errorWrites[0];
-    return {parts[1], parts[2]};
+    const std::string& text = fake.errorWrites[0];
+    const std::string head = "Exception EInOutError in module prumer at ";
+    const auto lineEnd = text.find("\r\n");
+    const bool wellFormed =
+        text.starts_with(head) && lineEnd == head.size() + 9 && text[head.size() + 8] == '.' &&
+        text.ends_with("\r\n") &&
+        text.find_first_not_of("0123456789ABCDEF", head.size()) == head.size() + 8;
+    EXPECT_TRUE(wellFormed) << text;
+    if (!wellFormed) return {};
+    return {text.substr(head.size(), 8), text.substr(lineEnd + 2, text.size() - lineEnd - 4)};
 }
 
 struct FailedRun {
