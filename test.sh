@@ -27,3 +27,8 @@ step "valgrind: end-to-end runs under memcheck"
 cmake --preset debug >/dev/null
 cmake --build --preset debug --target prumer
 scripts/test-valgrind build/debug
+
+step "fuzz: each target from its corpus"
+CC=clang CXX=clang++ cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+scripts/test-fuzz

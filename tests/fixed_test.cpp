@@ -1,6 +1,7 @@
 // The mean and its fixed-point field.
 
 #include "console/fixed.hpp"
+#include "reference_field.hpp"
 #include "series/series.hpp"
 
 #include <gtest/gtest.h>
@@ -80,33 +81,6 @@ TEST(FixedField, CarriesSignsAndWidths) {
     EXPECT_EQ(Field(2.5, 9), "     2.50");
     EXPECT_EQ(Field(0.125, 6, 1), "   0.1"); // one decimal: the second digit, 2, decides
     EXPECT_EQ(Field(1e300, 6, 2).size(), 304u);
-}
-
-// An independent exact reference: the double as significand x 2^exponent, scaled to 17
-// decimal places in 128-bit integers, rounded half to even, then rounded at 2 places by the
-// third digit alone.
-__extension__ typedef unsigned __int128 Wide;
-
-std::string ReferenceField(double value) {
-    if (value == 0) return "  0.00";
-    int exponent = 0;
-    const double fraction = std::frexp(value, &exponent);
-    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent; // value = significand / 2^shift
-    EXPECT_GT(shift, 0);
-    EXPECT_LT(shift, 120);
-    const Wide scaled = static_cast<Wide>(significand) * 100000000000000000u; // 10^17
-    Wide places17 = scaled >> shift;
-    const Wide rest = scaled - (places17 << shift);
-    const Wide half = static_cast<Wide>(1) << (shift - 1);
-    if (rest > half || (rest == half && (places17 & 1) != 0)) ++places17;
-    Wide hundredths = places17 / 1000000000000000u; // 10^15
-    if ((places17 / 100000000000000u) % 10 >= 5) ++hundredths;
-    const auto whole = static_cast<std::uint64_t>(hundredths / 100);
-    const auto cents = static_cast<unsigned>(hundredths % 100);
-    std::string text =
-        std::to_string(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
-    return text.size() < 6 ? std::string(6 - text.size(), ' ') + text : text;
 }
 
 TEST(Mean, SweepAgreesWithExactReference) {
