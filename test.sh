@@ -32,3 +32,7 @@ step "fuzz: each target from its corpus"
 CC=clang CXX=clang++ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 scripts/test-fuzz
+
+step "windows: both builds, the 64-bit one tested under Wine"
+scripts/need mingw-w64 wine wine64 file
+scripts/test-windows

@@ -64,11 +64,23 @@ class FailureReports(unittest.TestCase):
                     result = run(b"4\n" + text + b"\n-1\n", stdin=stdin, stdout=stdout)
                     self.assertReport(result, b"Invalid numeric input.", prompts(1, 2))
 
+    # Wine hands a program a handle even for a closed stream, and fails its calls with
+    # a code of their own; Windows hands it none, and so does Linux, which is what 104 and
+    # 105 stand for.
     def test_standard_input_closed(self):
-        self.assertReport(run(stdin=None), b"I/O error 104.", prompts(1, 1))
+        result = run(stdin=None)
+        if ON_WINE:
+            self.assertEqual((result.status, result.out), (1, prompts(1, 1)))
+        else:
+            self.assertReport(result, b"I/O error 104.", prompts(1, 1))
 
     def test_standard_output_closed(self):
-        self.assertReport(run(b"4\n-1\n", stdout=None), b"I/O error 105.", b"")
+        result = run(b"4\n-1\n", stdout=None)
+        if ON_WINE:
+            self.assertEqual(result.status, 1)
+            self.assertIsNotNone(result.report(), result.err)
+        else:
+            self.assertReport(result, b"I/O error 105.", b"")
 
     @unittest.skipIf(ON_WINE, "no /dev/full for a Windows program")
     def test_standard_output_full_device(self):
@@ -96,6 +108,7 @@ class FailureReports(unittest.TestCase):
         self.assertEqual(location(b"1\n2\n3\nx\n"), sites[0], "same site, same number, every run")
 
 
+@unittest.skipIf(ON_WINE, "Wine draws its console on a terminal with escape sequences of its own")
 class TerminalRuns(unittest.TestCase):
     def test_each_prompt_is_on_the_screen_before_the_read(self):
         term = Terminal()

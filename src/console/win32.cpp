@@ -1,0 +1,106 @@
+// The console layer's system calls on Windows.
+//
+// Everything the program writes to standard output is ASCII, which every ANSI code page
+// maps to itself, so its bytes go to WriteFile as they are. Only the failure report can hold
+// other characters (in the executable's name), and it is converted to the OEM code page.
+
+#include "console/system.hpp"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+
+namespace sys {
+namespace {
+
+// The executable's file name, UTF-8 while the program holds it.
+char moduleName[4 * MAX_PATH];
+
+bool Usable(HANDLE handle) {
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+DWORD Clamp(std::size_t size) {
+    return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+}
+
+std::wstring Widen(std::string_view text) {
+    std::wstring wide(text.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           wide.data(), static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return wide;
+}
+
+std::string Narrow(std::wstring_view text, UINT codePage) {
+    std::string bytes(text.size() * 4, '\0');
+    const int length =
+        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                            static_cast<int>(bytes.size()), nullptr, nullptr);
+    bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return bytes;
+}
+
+} // namespace
+
+void StartUp(const char*) {}
+
+std::int32_t OpenInput() {
+    return Usable(GetStdHandle(STD_INPUT_HANDLE)) ? 0 : InputUnusable;
+}
+
+Transfer Read(std::span<char> block) {
+    DWORD got = 0;
+    if (ReadFile(GetStdHandle(STD_INPUT_HANDLE), block.data(), Clamp(block.size()), &got, nullptr))
+        return {got, 0};
+    const DWORD error = GetLastError();
+    // The writing end of a pipe has closed: that is the end of input, not a failure.
+    if (error == ERROR_BROKEN_PIPE) return {0, 0};
+    return {0, static_cast<std::int32_t>(error)};
+}
+
+OutputKind OpenOutput() {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!Usable(output)) return OutputKind::Unusable;
+    const DWORD type = GetFileType(output);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return OutputKind::Unusable;
+    return type == FILE_TYPE_CHAR ? OutputKind::Device : OutputKind::Stream;
+}
+
+Transfer Write(std::span<const char> bytes) {
+    DWORD done = 0;
+    if (!WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), Clamp(bytes.size()), &done,
+                   nullptr))
+        return {0, static_cast<std::int32_t>(GetLastError())};
+    if (done == 0) return {0, ERROR_WRITE_FAULT};
+    return {done, 0};
+}
+
+void WriteError(std::string_view text) {
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (!Usable(error)) return;
+    const std::string report = Narrow(Widen(text), CP_OEMCP);
+    DWORD done = 0;
+    WriteFile(error, report.data(), static_cast<DWORD>(report.size()), &done, nullptr);
+}
+
+std::string_view ModuleName() {
+    wchar_t path[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    const std::wstring_view full(path, length < MAX_PATH * 4 ? length : 0);
+    const std::string name = Narrow(full.substr(full.rfind(L'\\') + 1), CP_UTF8);
+    const std::size_t size = name.size() < sizeof moduleName ? name.size() : 0;
+    name.copy(moduleName, size);
+    return {moduleName, size};
+}
+
+std::uintptr_t ImageBase() {
+    return reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
+}
+
+void Exit(int status) {
+    ExitProcess(static_cast<UINT>(status));
+}
+
+} // namespace sys
