@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::array<char, console::FixedTextMax> field;
     const auto length = console::FormatFixed({mean, 6, 2}, field);
-    if (std::string(field.data(), length) != ReferenceField(mean)) std::abort();
+    if (std::string(field.data(), length) != reference::Field(mean)) std::abort();
     return 0;
 }

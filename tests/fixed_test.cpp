@@ -79,27 +79,30 @@ TEST(FixedField, CarriesSignsAndWidths) {
     EXPECT_EQ(Field(0.0049999999), "  0.00");
     EXPECT_EQ(Field(2.5, 0), "2.50");
     EXPECT_EQ(Field(2.5, 9), "     2.50");
-    EXPECT_EQ(Field(0.125, 6, 1), "   0.1"); // one decimal: the second digit, 2, decides
-    EXPECT_EQ(Field(1e300, 6, 2).size(), 304u);
+    EXPECT_EQ(Field(0.125, 6, 1), "   0.1");            // one decimal: the second digit, 2, decides
+    EXPECT_EQ(Field(0.1, 0, 16), "0.1000000000000000"); // 0.1000000000000000055...
+    EXPECT_EQ(Field(0x1.8p-56, 0, 16), "0.0000000000000000"); // 2.08e-17
+    EXPECT_EQ(Field(5e-324, 0, 16), "0.0000000000000000");    // the least denormal
+    EXPECT_EQ(Field(0x1p62 + 2048, 6, 2), "4611686018427389952.00");
 }
 
 TEST(Mean, SweepAgreesWithExactReference) {
     constexpr std::int64_t Max = 2147483647;
     for (std::int32_t count = 1; count <= VectorCapacity; ++count) {
         std::vector<std::int64_t> sums;
-        for (std::int64_t s = 0; s <= 2000; ++s)
+        // Every residue of the count several times over: means on and beside each tie.
+        for (std::int64_t s = 0; s <= 500; ++s) {
             sums.push_back(s);
-        for (std::int64_t s = 0; s <= 2000; ++s)
             sums.push_back(count * Max - s);
-        for (std::int64_t s = -1000; s <= 1000; ++s)
             sums.push_back(count * std::int64_t{1000003} + s);
+        }
         for (const std::int64_t sum : sums) {
             Vector table{};
             for (std::int32_t i = 0; i < count; ++i) // spread the sum over the slots
                 table[static_cast<std::size_t>(i)] =
                     static_cast<std::int32_t>(sum / count + (i < sum % count ? 1 : 0));
             const double mean = ComputeMean(table, count);
-            ASSERT_EQ(Field(mean), ReferenceField(mean)) << "sum " << sum << " count " << count;
+            ASSERT_EQ(Field(mean), reference::Field(mean)) << "sum " << sum << " count " << count;
         }
     }
 }

@@ -1,32 +1,74 @@
 #pragma once
 // An exact reference for the mean's field (width 6, 2 decimals) that shares nothing with the
-// program's method: the double taken apart into significand and exponent, scaled to 17
-// decimal places in 128-bit integers and rounded half to even, then rounded at 2 places by
-// the third digit alone. For non-negative values below 2^53.
+// program's method: the double's value m / 2^s written out in full as the decimal number
+// m * 5^s / 10^s, by schoolbook arithmetic on decimal digits; then both roundings done on
+// that text. For values from 0 up to 2^53.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-__extension__ typedef unsigned __int128 Wide;
+namespace reference {
 
-inline std::string ReferenceField(double value) {
-    Wide hundredths = 0;
-    if (value != 0) {
-        int exponent = 0;
-        const double fraction = std::frexp(value, &exponent);
-        const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-        const int shift = 53 - exponent; // value = significand / 2^shift, shift in 1..127
-        const Wide scaled = static_cast<Wide>(significand) * 100000000000000000u; // 10^17
-        Wide places17 = scaled >> shift;
-        const Wide rest = scaled - (places17 << shift);
-        const Wide half = static_cast<Wide>(1) << (shift - 1);
-        if (rest > half || (rest == half && (places17 & 1) != 0)) ++places17;
-        hundredths = places17 / 1000000000000000u; // 10^15
-        if ((places17 / 100000000000000u) % 10 >= 5) ++hundredths;
+// Adds one to the last digit of a text of decimal digits, carrying to the left.
+inline void Increment(std::string& digits) {
+    for (auto p = digits.rbegin(); p != digits.rend(); ++p) {
+        if (*p != '9') {
+            ++*p;
+            return;
+        }
+        *p = '0';
     }
-    const auto cents = static_cast<unsigned>(hundredths % 100);
-    std::string text = std::to_string(static_cast<std::uint64_t>(hundredths / 100)) + "." +
-                       (cents < 10 ? "0" : "") + std::to_string(cents);
+    digits.insert(digits.begin(), '1');
+}
+
+// Every digit of the value, with the point `s` digits from the right: returns the digits and s.
+inline std::string AllDigits(double value, int& fractionDigits) {
+    int exponent = 0;
+    const auto significand =
+        static_cast<std::uint64_t>(std::ldexp(std::frexp(value, &exponent), 53));
+    fractionDigits = std::max(53 - exponent, 0);
+    std::string reversed = std::to_string(significand);
+    std::reverse(reversed.begin(), reversed.end());
+    for (int i = 0; i < fractionDigits; ++i) { // times 5, once per halving
+        int carry = 0;
+        for (char& digit : reversed) {
+            const int product = (digit - '0') * 5 + carry;
+            digit = static_cast<char>('0' + product % 10);
+            carry = product / 10;
+        }
+        for (; carry != 0; carry /= 10)
+            reversed += static_cast<char>('0' + carry % 10);
+    }
+    if (reversed.size() <= static_cast<std::size_t>(fractionDigits))
+        reversed.resize(static_cast<std::size_t>(fractionDigits) + 1, '0');
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed;
+}
+
+inline std::string Field(double value) {
+    int fractionDigits = 0;
+    std::string digits = value == 0 ? "0" : AllDigits(value, fractionDigits);
+    const std::size_t wholeDigits = digits.size() - static_cast<std::size_t>(fractionDigits);
+    digits.resize(std::max(digits.size(), wholeDigits + 18), '0');
+
+    // Half to even at 17 places, deciding on every digit after them.
+    std::string rounded = digits.substr(0, wholeDigits + 17);
+    const std::string rest = digits.substr(wholeDigits + 17);
+    const bool beyondHalf = rest.find_first_not_of('0', 1) != std::string::npos;
+    if (rest[0] > '5' || (rest[0] == '5' && (beyondHalf || (rounded.back() - '0') % 2 == 1)))
+        Increment(rounded);
+
+    // At 2 places, by the third digit alone.
+    const std::size_t whole = rounded.size() - 17;
+    std::string kept = rounded.substr(0, whole + 2);
+    if (rounded[whole + 2] >= '5') Increment(kept);
+    std::string text = kept.substr(0, kept.size() - 2);
+    text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+    text += '.';
+    text += kept.substr(kept.size() - 2);
     return text.size() < 6 ? std::string(6 - text.size(), ' ') + text : text;
 }
+
+} // namespace reference

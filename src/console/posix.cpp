@@ -97,9 +97,10 @@ void WriteError(std::string_view text) {
 std::string_view ModuleName() {
     static char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    const std::string_view full =
+    std::string_view name =
         length > 0 ? std::string_view(path, static_cast<std::size_t>(length)) : programPath;
-    return full.substr(full.rfind('/') + 1);
+    if (const auto slash = name.rfind('/'); slash != name.npos) name.remove_prefix(slash + 1);
+    return name;
 }
 
 std::uintptr_t ImageBase() {
