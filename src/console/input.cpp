@@ -9,6 +9,9 @@
 namespace console {
 namespace {
 
+// One read per block. 64 KiB, aligned to its size, is one large page where the kernel
+// hands out anonymous memory 64 KiB at a time: a larger block costs resident memory at
+// every start, a smaller one a system call more for every 64 KiB of input.
 constexpr std::size_t BlockSize = 64 * 1024;
 
 struct Input {
@@ -16,7 +19,7 @@ struct Input {
     std::size_t end = 0;
     bool opened = false;
     bool ended = false; // final: no read after it
-    std::array<char, BlockSize> block;
+    alignas(BlockSize) std::array<char, BlockSize> block;
 };
 
 Input input;
@@ -59,7 +62,7 @@ void EndHere() {
 bool SkipBlanks() {
     while (Fill()) {
         const auto held = Held();
-        const auto at = scan::FindNonBlankOrEnd(held);
+        const auto at = scan::FindFirst<scan::NonBlankOrEnd>(held);
         input.pos += at;
         if (at < held.size()) {
             if (held[at] != scan::EndOfInputByte) return true;
@@ -72,6 +75,7 @@ bool SkipBlanks() {
 } // namespace
 
 void StartInput() {
+    scan::SetUp();
     input.pos = input.end = 0;
     input.opened = input.ended = false;
 }
@@ -91,17 +95,12 @@ void SkipRestOfLine() {
     // line, Ctrl+Z the input, and any other byte is discarded like the rest.
     while (Fill()) {
         const auto held = Held();
-        const auto lineEnd = held.find('\n');
-        const auto stop = held.substr(0, lineEnd).find(scan::EndOfInputByte);
-        if (stop != std::string_view::npos) {
-            input.pos += stop;
-            return EndHere();
-        }
-        if (lineEnd != std::string_view::npos) {
-            input.pos += lineEnd + 1;
-            return;
-        }
-        input.pos = input.end;
+        const auto at = scan::FindFirst<scan::LineEndOrEnd>(held);
+        input.pos += at;
+        if (at == held.size()) continue;
+        if (held[at] == scan::EndOfInputByte) return EndHere();
+        ++input.pos;
+        return;
     }
 }
 

@@ -101,7 +101,7 @@ std::size_t Feed(NumberText& text, std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size() && text.stage != Stage::Done) {
         if (text.stage == Stage::Zeros) {
-            i = scan::FindNonZeroDigit(bytes, i);
+            i = scan::FindFirst<scan::NonZeroDigit>(bytes, i);
             if (i == bytes.size()) break;
         }
         Step(text, bytes[i]);
