@@ -24,7 +24,7 @@ template <class Test> void ExpectAllAgree(std::string_view bytes, std::size_t fr
     EXPECT_EQ(vectors::FindFirst<Test>(bytes, from), expected);
 #endif
 #if defined(PRUMER_SCAN_AVX2)
-    if (__builtin_cpu_supports("avx2")) {
+    if (HasAvx2()) {
         EXPECT_EQ(wide::FindFirst<Test>(bytes, from), expected);
     }
 #endif

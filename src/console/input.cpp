@@ -75,7 +75,6 @@ bool SkipBlanks() {
 } // namespace
 
 void StartInput() {
-    scan::SetUp();
     input.pos = input.end = 0;
     input.opened = input.ended = false;
 }

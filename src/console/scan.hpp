@@ -13,6 +13,7 @@
 #endif
 #if defined(__x86_64__) || defined(__i386__)
 #define PRUMER_SCAN_AVX2 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -163,19 +164,33 @@ template <class Test>
 } // namespace wide
 #endif
 
-// Whether the processor has 32-byte vectors; set by SetUp.
-inline bool useWide = false;
-
-inline void SetUp() {
 #if defined(PRUMER_SCAN_AVX2)
-    useWide = __builtin_cpu_supports("avx2");
-#endif
+// Whether the processor and the system support 32-byte vectors.
+inline bool HasAvx2() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0)
+        return false;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0)); // the system saves vector state
+    if ((low & 6) != 6) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & bit_AVX2) != 0;
 }
+
+// Asked once, and only when there is a long stretch to scan: in a virtual machine each
+// cpuid instruction traps to the host, which costs more than the rest of a short run.
+inline bool UseWide(std::size_t stretch) {
+    enum class Known : unsigned char { No, Yes, NotAsked };
+    static Known wide = Known::NotAsked;
+    if (stretch < 4096) return false;
+    if (wide == Known::NotAsked) wide = HasAvx2() ? Known::Yes : Known::No;
+    return wide == Known::Yes;
+}
+#endif
 
 // Index of the first byte from `from` on that passes the test, or bytes.size().
 template <class Test> std::size_t FindFirst(std::string_view bytes, std::size_t from = 0) {
 #if defined(PRUMER_SCAN_AVX2)
-    if (useWide) return wide::FindFirst<Test>(bytes, from);
+    if (UseWide(bytes.size() - from)) return wide::FindFirst<Test>(bytes, from);
 #endif
 #if defined(__SSE2__)
     return vectors::FindFirst<Test>(bytes, from);
