@@ -36,3 +36,7 @@ scripts/test-fuzz
 step "windows: both builds, the 64-bit one tested under Wine"
 scripts/need mingw-w64 wine wine64 file
 scripts/test-windows
+
+step "install and packages"
+scripts/need dpkg-dev unzip
+scripts/test-package
