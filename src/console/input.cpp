@@ -9,17 +9,16 @@
 namespace console {
 namespace {
 
-// One read per block. 64 KiB, aligned to its size, is one large page where the kernel
-// hands out anonymous memory 64 KiB at a time: a larger block costs resident memory at
-// every start, a smaller one a system call more for every 64 KiB of input.
+// One read per block: a larger block costs resident memory in every run, a smaller one a
+// system call more for every 64 KiB of input.
 constexpr std::size_t BlockSize = 64 * 1024;
 
 struct Input {
     std::size_t pos = 0;
     std::size_t end = 0;
     bool opened = false;
-    bool ended = false; // final: no read after it
-    alignas(BlockSize) std::array<char, BlockSize> block;
+    bool ended = false;                              // final: no read after it
+    alignas(4096) std::array<char, BlockSize> block; // whole pages, for the kernel to fill
 };
 
 Input input;
