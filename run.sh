@@ -2,7 +2,8 @@
 # Builds the program (if needed) and starts it on this terminal.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/need cmake g++ ninja-build python3 googletest >&2
+scripts/need cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja \
+    python3=/usr/bin/python3 googletest=/usr/src/googletest/CMakeLists.txt >&2
 if [ ! -f build/release/build.ninja ]; then
     cmake --preset release >/dev/null
 fi

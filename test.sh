@@ -6,7 +6,9 @@ cd "$(dirname "$0")"
 step() { printf '\n=== %s\n' "$*"; }
 
 step "packages"
-scripts/need cmake g++ ninja-build python3 googletest strace valgrind clang \
+scripts/need cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja \
+    python3=/usr/bin/python3 googletest=/usr/src/googletest/CMakeLists.txt \
+    strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man \
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
 
 step "format"
@@ -34,9 +36,11 @@ cmake --build --preset fuzz
 scripts/test-fuzz
 
 step "windows: both builds, the 64-bit one tested under Wine"
-scripts/need mingw-w64 wine wine64 file
+scripts/need mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix \
+    g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix wine=/usr/bin/wine \
+    wine64=/usr/lib/wine/wine64 file=/usr/bin/file
 scripts/test-windows
 
 step "install and packages"
-scripts/need dpkg-dev unzip
+scripts/need unzip=/usr/bin/unzip
 scripts/test-package

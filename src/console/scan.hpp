@@ -1,6 +1,6 @@
 #pragma once
-// Searches of a block of input, 64 bytes a step: skipped runs (blanks, leading zeros, the
-// rest of a line) can be as long as the input itself, and must cost little more than
+// Searches of a block of input, many bytes a step: skipped runs (blanks, leading zeros,
+// the rest of a line) can be as long as the input itself, and must cost little more than
 // reading it.
 
 #include <bit>
@@ -11,7 +11,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define PRUMER_SCAN_AVX2 1
 #include <cpuid.h>
 #include <immintrin.h>
@@ -21,8 +21,8 @@ namespace console::scan {
 
 inline constexpr char EndOfInputByte = 26; // Ctrl+Z
 
-// What a search looks for, as a test of one byte and as the same test on a machine word
-// (eight bytes) and, where there is one, on a 16-byte vector.
+// What a search looks for: a test of one byte here, and below the same test on a machine
+// word and on 16- and 32-byte vectors.
 struct NonBlankOrEnd {
     static bool Byte(unsigned char b) { return b > 32 || b == EndOfInputByte; }
 };
@@ -120,7 +120,7 @@ template <class Test> std::size_t FindFirst(std::string_view bytes, std::size_t 
 
 #if defined(PRUMER_SCAN_AVX2)
 
-// The same on 32-byte vectors, for processors that have them (asked once, at start-up).
+// The same on 32-byte vectors, for processors that have them.
 namespace wide {
 
 #define PRUMER_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
@@ -162,9 +162,7 @@ template <class Test>
 #undef PRUMER_AVX2
 
 } // namespace wide
-#endif
 
-#if defined(PRUMER_SCAN_AVX2)
 // Whether the processor and the system support 32-byte vectors.
 inline bool HasAvx2() {
     unsigned a = 0, b = 0, c = 0, d = 0;

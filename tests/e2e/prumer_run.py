@@ -46,42 +46,33 @@ class Result:
         return match.groupdict() if match else None
 
 
-def run(data=b"", stdin="pipe", stdout="pipe", prefix=(), args=(), before=None):
+def _stream(kind, temporary):
+    """Popen's argument for a stream given as "pipe", "file" (the temporary file), None
+    (closed in the child) or an open file; and whether the child must close it."""
+    if kind == "file":
+        return temporary, False
+    if kind == "pipe":
+        return subprocess.PIPE, False
+    if kind is None:
+        return subprocess.DEVNULL, True
+    return kind, False
+
+
+def run(data=b"", stdin="pipe", stdout="pipe", prefix=(), args=()):
     """Runs the program once.
 
-    stdin: "pipe" or "file" (data is fed through it), or an open file object, or None
-    for closed. stdout: "pipe", "file", an open file object, or None for closed.
+    stdin: "pipe" or "file" (data is fed through it), an open file or descriptor, or None
+    for closed. stdout: "pipe", "file", an open file or descriptor, or None for closed.
     """
     with tempfile.TemporaryFile() as infile, tempfile.TemporaryFile() as outfile:
-        closed = []
-        if stdin == "file":
-            infile.write(data)
-            infile.seek(0)
-            stdin_arg = infile
-        elif stdin == "pipe":
-            stdin_arg = subprocess.PIPE
-        elif stdin is None:
-            stdin_arg, closed = subprocess.DEVNULL, closed + [0]
-        else:
-            stdin_arg = stdin
-        if stdout == "file":
-            stdout_arg = outfile
-        elif stdout == "pipe":
-            stdout_arg = subprocess.PIPE
-        elif stdout is None:
-            stdout_arg, closed = subprocess.DEVNULL, closed + [1]
-        else:
-            stdout_arg = stdout
-
-        def child_setup():
-            for fd in closed:
-                os.close(fd)
-            if before:
-                before()
-
+        infile.write(data)
+        infile.seek(0)
+        stdin_arg, close_stdin = _stream(stdin, infile)
+        stdout_arg, close_stdout = _stream(stdout, outfile)
+        closed = [fd for fd, close in [(0, close_stdin), (1, close_stdout)] if close]
         proc = subprocess.Popen(
             command(prefix, args), stdin=stdin_arg, stdout=stdout_arg, stderr=subprocess.PIPE,
-            preexec_fn=child_setup)
+            preexec_fn=lambda: [os.close(fd) for fd in closed])
         out, err = proc.communicate(data if stdin == "pipe" else None, timeout=TIMEOUT)
         if stdout == "file":
             outfile.seek(0)
