@@ -4,7 +4,7 @@
 #include "console/scan.hpp"
 #include "console/system.hpp"
 
-#include <array>
+#include <cstdint>
 
 namespace console {
 namespace {
@@ -17,14 +17,24 @@ struct Input {
     std::size_t pos = 0;
     std::size_t end = 0;
     bool opened = false;
-    bool ended = false;                              // final: no read after it
-    alignas(4096) std::array<char, BlockSize> block; // whole pages, for the kernel to fill
+    bool ended = false;    // final: no read after it
+    char* block = nullptr; // BlockSize bytes
 };
 
 Input input;
 
+// The block lies on a 64 KiB boundary inside room for two: a kernel that hands out memory
+// 64 KiB at a time would otherwise give it two such pieces. Pages never touched cost
+// nothing, and object files cannot always ask for that alignment themselves.
+alignas(4096) char room[2 * BlockSize];
+
+char* AlignedBlock() {
+    const auto address = reinterpret_cast<std::uintptr_t>(room);
+    return room + (-address & (BlockSize - 1));
+}
+
 std::string_view Held() {
-    return {input.block.data() + input.pos, input.end - input.pos};
+    return {input.block + input.pos, input.end - input.pos};
 }
 
 // Makes more input available. False at the end of input, and, for this one call, after a
@@ -40,7 +50,7 @@ bool Fill() {
             return false;
         }
     }
-    const auto got = sys::Read(input.block);
+    const auto got = sys::Read({input.block, BlockSize});
     if (got.error != 0) {
         SetPending(got.error);
         return false;
@@ -74,8 +84,8 @@ bool SkipBlanks() {
 } // namespace
 
 void StartInput() {
-    input.pos = input.end = 0;
-    input.opened = input.ended = false;
+    input = Input{};
+    input.block = AlignedBlock();
 }
 
 std::optional<std::int32_t> ReadInteger() {
