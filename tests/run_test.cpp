@@ -65,16 +65,13 @@ TEST(Run, NormalRunsEndWithStatusZero) {
     }
 }
 
+// Read a byte at a time, what is left unread shows where the run stopped reading.
 TEST(Run, TheClosingWaitTakesExactlyOneLine) {
     auto& fake = ResetFake();
-    fake.input = "4\n-1 ignored\ntyped before Enter\nnever read\n";
+    fake.input = "4\n-1 rest of the line\ntyped before Enter\nnever read\n";
+    fake.readLimit = 1;
     EXPECT_EQ(RunWithFake(), 0);
-    EXPECT_EQ(fake.input.substr(fake.consumed), "") << "one block holds it all";
-    auto& again = ResetFake();
-    again.input = "4\n-1\nclosing line\n\x1A";
-    again.readLimit = 1;
-    EXPECT_EQ(RunWithFake(), 0);
-    EXPECT_EQ(again.input.substr(again.consumed), "\x1A");
+    EXPECT_EQ(fake.input.substr(fake.consumed), "never read\n");
 }
 
 TEST(Run, OnADeviceEveryStatementIsOneWrite) {
