@@ -88,8 +88,9 @@ void WriteError(std::string_view text) {
 std::string_view ModuleName() {
     wchar_t path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-    const std::wstring_view full(path, length < MAX_PATH * 4 ? length : 0);
-    const std::string name = Narrow(full.substr(full.rfind(L'\\') + 1), CP_UTF8);
+    std::wstring_view full(path, length < MAX_PATH * 4 ? length : 0);
+    if (const auto slash = full.rfind(L'\\'); slash != full.npos) full.remove_prefix(slash + 1);
+    const std::string name = Narrow(full, CP_UTF8);
     const std::size_t size = name.size() < sizeof moduleName ? name.size() : 0;
     name.copy(moduleName, size);
     return {moduleName, size};
