@@ -17,7 +17,6 @@ namespace console {
 namespace {
 
 constexpr int Places = 17; // the first rounding
-constexpr std::uint64_t TenTo17 = 100000000000000000u;
 
 constexpr std::uint64_t PowerOfTen(int n) {
     std::uint64_t power = 1;
@@ -93,7 +92,7 @@ Places17 RoundTo17(Exact exact) {
     const unsigned next = exact.fraction.NextDigit();
     const bool tie = next == 5 && exact.fraction.IsZero();
     if (next > 5 || (next == 5 && (!tie || digits % 2 == 1))) ++digits;
-    if (digits == TenTo17) return {exact.whole + 1, 0};
+    if (digits == PowerOfTen(Places)) return {exact.whole + 1, 0};
     return {exact.whole, digits};
 }
 
