@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte sets up the streams: the kind of output, the size of the reads, and
     // perhaps a read that fails.
     const unsigned setup = data[0];
-    fake.outputKind = setup & 1 ? sys::OutputKind::Device : sys::OutputKind::Stream;
+    fake.outputKind = setup & 1 ? sys::StreamKind::Device : sys::StreamKind::Stream;
     constexpr std::size_t ReadSizes[] = {1, 2, 7, 65536};
     fake.readLimit = ReadSizes[(setup >> 1) & 3];
     if (const int failing = static_cast<int>(setup >> 3)) fake.readFailures = {{failing, 1117}};

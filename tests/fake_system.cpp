@@ -47,12 +47,13 @@ namespace sys {
 
 void StartUp(const char*) {}
 
-std::int32_t OpenInput() {
-    return fake.inputUnusable ? InputUnusable : 0;
+StreamKind OpenInput() {
+    return fake.inputKind;
 }
 
 Transfer Read(std::span<char> block) {
     const int number = ++fake.reads;
+    fake.readSizes.push_back(block.size());
     if (const auto failure = fake.readFailures.find(number); failure != fake.readFailures.end())
         return {0, failure->second};
     const std::size_t n =
@@ -62,7 +63,13 @@ Transfer Read(std::span<char> block) {
     return {n, 0};
 }
 
-OutputKind OpenOutput() {
+void GiveBack(std::size_t count) {
+    if (!fake.seekable || count > fake.consumed) return;
+    fake.consumed -= count;
+    ++fake.givenBack;
+}
+
+StreamKind OpenOutput() {
     ++fake.outputOpened;
     return fake.outputKind;
 }

@@ -17,16 +17,19 @@ struct FakeSystem {
     std::string input;
     std::size_t readLimit = std::numeric_limits<std::size_t>::max(); // most bytes per read
     std::map<int, std::int32_t> readFailures;                        // read number (from 1) -> code
-    bool inputUnusable = false;
+    sys::StreamKind inputKind = sys::StreamKind::Stream;
+    bool seekable = true; // a file on disk, which can take back what was read and not taken
 
     // Standard output.
-    sys::OutputKind outputKind = sys::OutputKind::Stream;
+    sys::StreamKind outputKind = sys::StreamKind::Stream;
     std::size_t writeLimit = std::numeric_limits<std::size_t>::max(); // most bytes per write
     std::map<int, std::int32_t> writeFailures; // write number (from 1) -> code
 
     // What the program did.
-    std::size_t consumed = 0;
+    std::size_t consumed = 0; // where the next reader of the same open file starts
     int reads = 0;
+    std::vector<std::size_t> readSizes; // how many bytes each read asked for
+    int givenBack = 0;                  // calls that moved the input back
     int outputOpened = 0;
     int writeCalls = 0;
     std::vector<std::string> writes;      // accepted writes to standard output, in order

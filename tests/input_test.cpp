@@ -8,6 +8,8 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -205,18 +207,25 @@ TEST(Input, AFailedReadEndsTheNumberText) {
 TEST(Input, UnusableInputActsAsTheEnd) {
     auto& fake = ResetFake();
     fake.input = "5\n";
-    fake.inputUnusable = true;
+    fake.inputKind = sys::StreamKind::Unusable;
     EXPECT_EQ(ReadInteger(), std::nullopt);
     SkipRestOfLine();
     EXPECT_EQ(TakePending(), 104);
     EXPECT_EQ(fake.reads, 0);
 }
 
-TEST(Input, ReadsInLargeBlocks) {
-    auto& fake = ResetFake();
-    fake.input = std::string(200000, ' ') + "5\n";
-    EXPECT_EQ(ReadInteger(), 5);
-    EXPECT_EQ(fake.reads, 4); // 3 x 64 KiB, then the block with the number
+// Files and pipes are read 64 KiB a call; a character device (a console) at most 8 KiB, which
+// older Windows consoles refuse to exceed.
+TEST(Input, ReadSizesByKindOfInput) {
+    for (auto [kind, size] : {std::pair{sys::StreamKind::Stream, std::size_t{65536}},
+                              std::pair{sys::StreamKind::Device, std::size_t{8192}}}) {
+        auto& fake = ResetFake();
+        fake.inputKind = kind;
+        fake.input = std::string(200000, ' ') + "5\n";
+        EXPECT_EQ(ReadInteger(), 5);
+        EXPECT_EQ(fake.readSizes, std::vector<std::size_t>(fake.readSizes.size(), size));
+        EXPECT_EQ(fake.reads, static_cast<int>(200000 / size + 1));
+    }
 }
 
 } // namespace

@@ -15,11 +15,11 @@ using console::TakePending;
 using console::Write;
 using console::WriteLine;
 using console::WriteOutHeld;
-using sys::OutputKind;
+using sys::StreamKind;
 
 TEST(Output, ACharacterDeviceGetsEachStatementAsItEnds) {
     auto& fake = ResetFake();
-    fake.outputKind = OutputKind::Device;
+    fake.outputKind = StreamKind::Device;
     Write("Zadej ", 1, " cislo: ");
     WriteLine("Vektor");
     Write(INT_MIN, ", ", 0, ", ", INT_MAX);
@@ -47,7 +47,7 @@ TEST(Output, FilesAndPipesGetFullBuffersThenTheRest) {
 }
 
 TEST(Output, ShortWritesLoseNothing) {
-    for (auto kind : {OutputKind::Device, OutputKind::Stream}) {
+    for (auto kind : {StreamKind::Device, StreamKind::Stream}) {
         auto& fake = ResetFake();
         fake.outputKind = kind;
         fake.writeLimit = 7;
@@ -64,7 +64,7 @@ TEST(Output, ShortWritesLoseNothing) {
 
 TEST(Output, ARefusedWriteIsPendingAndItsBytesDropped) {
     auto& fake = ResetFake();
-    fake.outputKind = OutputKind::Device;
+    fake.outputKind = StreamKind::Device;
     fake.writeLimit = 4;
     fake.writeFailures = {{2, 28}};
     Write("abcdefgh");
@@ -88,7 +88,7 @@ TEST(Output, ARefusedFullBufferComesToLightInThatStatement) {
 
 TEST(Output, UnusableOutputFailsEveryStatementWithoutWriting) {
     auto& fake = ResetFake();
-    fake.outputKind = OutputKind::Unusable;
+    fake.outputKind = StreamKind::Unusable;
     Write("Zadej ", 1, " cislo: ");
     EXPECT_EQ(TakePending(), 105);
     WriteLine("Vektor");

@@ -11,7 +11,7 @@
 
 namespace {
 
-using sys::OutputKind;
+using sys::StreamKind;
 
 std::string Prompts(int from, int to) {
     std::string text;
@@ -54,7 +54,7 @@ const RunCase NormalRuns[] = {
 
 TEST(Run, NormalRunsEndWithStatusZero) {
     for (const auto& row : NormalRuns) {
-        for (auto kind : {OutputKind::Stream, OutputKind::Device}) {
+        for (auto kind : {StreamKind::Stream, StreamKind::Device}) {
             auto& fake = ResetFake();
             fake.input = row.input;
             fake.outputKind = kind;
@@ -65,19 +65,53 @@ TEST(Run, NormalRunsEndWithStatusZero) {
     }
 }
 
-// Read a byte at a time, what is left unread shows where the run stopped reading.
-TEST(Run, TheClosingWaitTakesExactlyOneLine) {
+struct RestCase {
+    const char* name;
+    std::string input;
+    std::string rest; // what the next reader of the same file gets
+};
+
+const RestCase RestCases[] = {
+    {"the closing line, then more", "4\n-1 rest of the line\ntyped before Enter\nnever read\n",
+     "never read\n"},
+    {"the closing line is the last", "4\n-1\nclosing\n", ""},
+    {"the input ends at the closing wait", "4\n-1\n", ""},
+    {"the input ends at a prompt", "4\n7\n", ""},
+    {"a full table, the closing line, then more", Lines(100, "1\n") + "closing\nmore\n", "more\n"},
+    {"CR LF lines and blank lines at a prompt", "\r\n\r\n4\r\n \r\n-1\r\nclosing\r\nnext\r\n",
+     "next\r\n"},
+    {"Ctrl+Z at a prompt", "4\n7\x1Arest\n", "\x1Arest\n"},
+    {"Ctrl+Z in the closing wait", "4\n-1\nab\x1A\ncd\n", "\x1A\ncd\n"},
+    {"more than a block left over", "-1\n\n" + std::string(150000, 'x'), std::string(150000, 'x')},
+};
+
+// Whatever the size of the reads, the next reader starts right after the last byte taken.
+TEST(Run, TheRestOfAFileIsLeftForTheNextReader) {
+    for (const auto& row : RestCases) {
+        for (std::size_t limit : {std::size_t{1}, std::size_t{7}, std::size_t{65536}}) {
+            auto& fake = ResetFake();
+            fake.input = row.input;
+            fake.readLimit = limit;
+            EXPECT_EQ(RunWithFake(), 0) << row.name;
+            EXPECT_EQ(fake.input.substr(fake.consumed), row.rest) << row.name << ", " << limit;
+        }
+    }
+}
+
+TEST(Run, InputThatCannotTakeBytesBackChangesNothingElse) {
     auto& fake = ResetFake();
-    fake.input = "4\n-1 rest of the line\ntyped before Enter\nnever read\n";
-    fake.readLimit = 1;
+    fake.input = "4\n-1\n\nmore\n";
+    fake.seekable = false;
     EXPECT_EQ(RunWithFake(), 0);
-    EXPECT_EQ(fake.input.substr(fake.consumed), "never read\n");
+    EXPECT_EQ(fake.Output(), Prompts(1, 2) + Tail("4, ", "  4.00"));
+    EXPECT_TRUE(fake.errorWrites.empty());
+    EXPECT_EQ(fake.givenBack, 0);
 }
 
 TEST(Run, OnADeviceEveryStatementIsOneWrite) {
     auto& fake = ResetFake();
     fake.input = "5\n10\n-1\n";
-    fake.outputKind = OutputKind::Device;
+    fake.outputKind = StreamKind::Device;
     RunWithFake();
     const std::vector<std::string> expected = {"Zadej 1 cislo: ",
                                                "Zadej 2 cislo: ",
@@ -115,7 +149,7 @@ Report ParseReport(const FakeSystem& fake) {
 struct FailedRun {
     const char* name;
     std::string input;
-    OutputKind kind;
+    StreamKind kind;
     std::map<int, std::int32_t> readFailures;
     std::map<int, std::int32_t> writeFailures;
     std::optional<std::string> output; // what standard output holds in the end
@@ -125,52 +159,52 @@ struct FailedRun {
 const FailedRun FailedRuns[] = {
     {"letters at the first prompt",
      "abc\n4\n",
-     OutputKind::Stream,
+     StreamKind::Stream,
      {},
      {},
      Prompts(1, 1),
      "Invalid numeric input."},
     {"an invalid number at a terminal",
      "4\n1.5\n",
-     OutputKind::Device,
+     StreamKind::Device,
      {},
      {},
      Prompts(1, 2),
      "Invalid numeric input."},
-    {"a failed read", "4\n", OutputKind::Stream, {{1, 1117}}, {}, Prompts(1, 1), "I/O error 1117."},
+    {"a failed read", "4\n", StreamKind::Stream, {{1, 1117}}, {}, Prompts(1, 1), "I/O error 1117."},
     {"a failed read in the closing wait",
      "4\n-1\n",
-     OutputKind::Stream,
+     StreamKind::Stream,
      {{2, 21}},
      {},
      Prompts(1, 2) + Tail("4, ", "  4.00"),
      "I/O error 21."},
     {"access denied",
      "4\n",
-     OutputKind::Stream,
+     StreamKind::Stream,
      {{1, 5}},
      {},
      Prompts(1, 1),
      "File access denied."},
-    {"output unusable", "4\n", OutputKind::Unusable, {}, {}, "", "I/O error 105."},
-    {"the first prompt refused", "4\n", OutputKind::Device, {}, {{1, 28}}, "", "I/O error 28."},
+    {"output unusable", "4\n", StreamKind::Unusable, {}, {}, "", "I/O error 105."},
+    {"the first prompt refused", "4\n", StreamKind::Device, {}, {{1, 28}}, "", "I/O error 28."},
     {"the final write-out refused",
      "4\n-1\n",
-     OutputKind::Stream,
+     StreamKind::Stream,
      {},
      {{1, 32}},
      "",
      "I/O error 32."},
     {"the write-out before a report refused",
      "x\n",
-     OutputKind::Stream,
+     StreamKind::Stream,
      {},
      {{1, 28}},
      "",
      "I/O error 28."},
     {"a full buffer refused in the middle of the run",
      Lines(100, "1000000000\n"),
-     OutputKind::Stream,
+     StreamKind::Stream,
      {},
      {{1, 32}},
      std::nullopt,
@@ -205,7 +239,7 @@ TEST(Run, AFailureInTheMiddleStopsTheRunThere) {
     EXPECT_LT(out.size(), all.size() - 1024) << "no prompt after the failing one";
 }
 
-std::string LocationOf(const std::string& input, OutputKind kind,
+std::string LocationOf(const std::string& input, StreamKind kind,
                        std::map<int, std::int32_t> writeFailures = {},
                        std::map<int, std::int32_t> readFailures = {}) {
     auto& fake = ResetFake();
@@ -219,18 +253,18 @@ std::string LocationOf(const std::string& input, OutputKind kind,
 
 TEST(Run, EachCheckSiteHasItsOwnLocation) {
     const std::string sites[] = {
-        LocationOf("x\n", OutputKind::Device),                 // after a read
-        LocationOf("1\n", OutputKind::Device, {{1, 28}}),      // after a prompt
-        LocationOf("-1\n", OutputKind::Device, {{2, 28}}),     // the listing's title
-        LocationOf("4\n-1\n", OutputKind::Device, {{4, 28}}),  // a listed value
-        LocationOf("-1\n", OutputKind::Device, {{3, 28}}),     // the listing's end
-        LocationOf("-1\n", OutputKind::Device, {{4, 28}}),     // the mean
-        LocationOf("-1\n", OutputKind::Device, {}, {{2, 21}}), // the closing wait
-        LocationOf("-1\n", OutputKind::Stream, {{1, 28}}),     // the final write-out
-        LocationOf("x\n", OutputKind::Stream, {{1, 28}}),      // the write-out before a report
+        LocationOf("x\n", StreamKind::Device),                 // after a read
+        LocationOf("1\n", StreamKind::Device, {{1, 28}}),      // after a prompt
+        LocationOf("-1\n", StreamKind::Device, {{2, 28}}),     // the listing's title
+        LocationOf("4\n-1\n", StreamKind::Device, {{4, 28}}),  // a listed value
+        LocationOf("-1\n", StreamKind::Device, {{3, 28}}),     // the listing's end
+        LocationOf("-1\n", StreamKind::Device, {{4, 28}}),     // the mean
+        LocationOf("-1\n", StreamKind::Device, {}, {{2, 21}}), // the closing wait
+        LocationOf("-1\n", StreamKind::Stream, {{1, 28}}),     // the final write-out
+        LocationOf("x\n", StreamKind::Stream, {{1, 28}}),      // the write-out before a report
     };
     EXPECT_EQ(std::set<std::string>(std::begin(sites), std::end(sites)).size(), std::size(sites));
-    EXPECT_EQ(LocationOf("1\n2\nx\n", OutputKind::Device), sites[0]) << "same site, same place";
+    EXPECT_EQ(LocationOf("1\n2\nx\n", StreamKind::Device), sites[0]) << "same site, same place";
 }
 
 } // namespace

@@ -25,5 +25,8 @@ void RunProgram(const char* programPath) {
     // A failure to write what is still held is a failure of the run, not a success.
     console::WriteOutHeld();
     IoCheck();
+    // Like any careful tool that stops before the end of a file, leave the rest of it to
+    // the next reader, as in ( prumer; cat ) < answers.txt.
+    console::GiveBackUnread();
     sys::Exit(0);
 }

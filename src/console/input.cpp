@@ -13,11 +13,17 @@ namespace {
 // system call more for every 64 KiB of input.
 constexpr std::size_t BlockSize = 64 * 1024;
 
+// A console on Windows 7 and older refuses a read of much more than 30,000 characters
+// (ERROR_NOT_ENOUGH_MEMORY), so a character device is asked for at most 8 KiB; a longer line
+// just takes more reads. A terminal hands over a line per read anyway.
+constexpr std::size_t DeviceReadMax = 8 * 1024;
+
 struct Input {
     std::size_t pos = 0;
     std::size_t end = 0;
+    std::size_t readMax = BlockSize;
     bool opened = false;
-    bool ended = false;    // final: no read after it
+    bool ended = false;    // final: no read after it; what is held from pos on is never taken
     char* block = nullptr; // BlockSize bytes
 };
 
@@ -40,17 +46,19 @@ std::string_view Held() {
 // Makes more input available. False at the end of input, and, for this one call, after a
 // failed read, whose code is left pending; the next call tries to read again.
 bool Fill() {
-    if (input.pos < input.end) return true;
     if (input.ended) return false;
+    if (input.pos < input.end) return true;
     if (!input.opened) {
         input.opened = true;
-        if (const auto code = sys::OpenInput()) {
-            SetPending(code);
+        const auto kind = sys::OpenInput();
+        if (kind == sys::StreamKind::Unusable) {
+            SetPending(sys::InputUnusable);
             input.ended = true;
             return false;
         }
+        if (kind == sys::StreamKind::Device) input.readMax = DeviceReadMax;
     }
-    const auto got = sys::Read({input.block, BlockSize});
+    const auto got = sys::Read({input.block, input.readMax});
     if (got.error != 0) {
         SetPending(got.error);
         return false;
@@ -63,7 +71,6 @@ bool Fill() {
 
 // Ctrl+Z ends the input where it stands: neither it nor anything after it is ever taken.
 void EndHere() {
-    input.end = input.pos;
     input.ended = true;
 }
 
@@ -96,6 +103,10 @@ std::optional<std::int32_t> ReadInteger() {
     if (const auto value = Finish(text)) return value;
     SetPending(InvalidNumber);
     return 0;
+}
+
+void GiveBackUnread() {
+    if (const auto unread = input.end - input.pos) sys::GiveBack(unread);
 }
 
 void SkipRestOfLine() {

@@ -15,7 +15,7 @@ constexpr std::size_t BufferSize = 1024;
 
 struct Output {
     bool opened = false;
-    sys::OutputKind kind = sys::OutputKind::Stream;
+    sys::StreamKind kind = sys::StreamKind::Stream;
     std::size_t fill = 0;
     std::array<char, BufferSize> buffer;
 };
@@ -36,7 +36,7 @@ void BeginStatement() {
 }
 
 void Put(std::string_view text) {
-    if (output.kind == sys::OutputKind::Unusable) return;
+    if (output.kind == sys::StreamKind::Unusable) return;
     while (!text.empty()) {
         const auto n = std::min(text.size(), BufferSize - output.fill);
         std::memcpy(output.buffer.data() + output.fill, text.data(), n);
@@ -58,8 +58,8 @@ void Put(const Fixed& field) {
 }
 
 void EndStatement() {
-    if (output.kind == sys::OutputKind::Unusable) return SetPending(sys::OutputUnusable);
-    if (output.kind == sys::OutputKind::Device) WriteOutHeld();
+    if (output.kind == sys::StreamKind::Unusable) return SetPending(sys::OutputUnusable);
+    if (output.kind == sys::StreamKind::Device) WriteOutHeld();
 }
 
 void WriteOutHeld() {

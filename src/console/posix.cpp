@@ -46,6 +46,12 @@ bool Retry(int fd, short events) {
     return true;
 }
 
+StreamKind KindOf(int fd) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return StreamKind::Unusable;
+    return S_ISCHR(info.st_mode) ? StreamKind::Device : StreamKind::Stream;
+}
+
 Transfer WriteOnce(int fd, std::span<const char> bytes) {
     for (;;) {
         const ssize_t done = ::write(fd, bytes.data(), bytes.size());
@@ -59,13 +65,14 @@ Transfer WriteOnce(int fd, std::span<const char> bytes) {
 
 void StartUp(const char* path) {
     if (path != nullptr) programPath = path;
-    // A reader that has gone makes a write fail with EPIPE, reported like any other failure.
+    // A reader that has gone makes a write fail with EPIPE, and a file-size limit makes it
+    // fail with EFBIG: each is reported like any other refused write, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::int32_t OpenInput() {
-    struct stat info;
-    return fstat(STDIN_FILENO, &info) == 0 ? 0 : InputUnusable;
+StreamKind OpenInput() {
+    return KindOf(STDIN_FILENO);
 }
 
 Transfer Read(std::span<char> block) {
@@ -76,10 +83,13 @@ Transfer Read(std::span<char> block) {
     }
 }
 
-OutputKind OpenOutput() {
-    struct stat info;
-    if (fstat(STDOUT_FILENO, &info) != 0) return OutputKind::Unusable;
-    return S_ISCHR(info.st_mode) ? OutputKind::Device : OutputKind::Stream;
+// A pipe or a terminal refuses (ESPIPE), and that is all: the bytes are theirs to lose.
+void GiveBack(std::size_t count) {
+    lseek(STDIN_FILENO, -static_cast<off_t>(count), SEEK_CUR);
+}
+
+StreamKind OpenOutput() {
+    return KindOf(STDOUT_FILENO);
 }
 
 Transfer Write(std::span<const char> bytes) {

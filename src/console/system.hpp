@@ -20,18 +20,24 @@ struct Transfer {
     std::int32_t error = 0;
 };
 
-enum class OutputKind { Device, Stream, Unusable };
+// What a standard stream is: a character device (a terminal, a console), anything else that
+// can be read or written (a file, a pipe), or not usable at all.
+enum class StreamKind { Device, Stream, Unusable };
 
 // Before anything else; reads nothing and writes nothing.
 void StartUp(const char* programPath);
 
-// Standard input: 0 when it can be read, else the code to report.
-std::int32_t OpenInput();
+// Standard input: what kind of file it is, asked once, at the first read.
+StreamKind OpenInput();
 // One read of at most block.size() bytes. No bytes and no error: the end of input.
 Transfer Read(std::span<char> block);
+// Moves standard input back over `count` bytes that were read but not taken, so that the
+// next reader of the same open file starts with them. Only a file on disk can; for anything
+// else, and on any failure, nothing changes.
+void GiveBack(std::size_t count);
 
-// Standard output: what kind of file it is, asked once.
-OutputKind OpenOutput();
+// Standard output: what kind of file it is, asked once, at the first write statement.
+StreamKind OpenOutput();
 // One write; it moves at least one byte or fails.
 Transfer Write(std::span<const char> bytes);
 

@@ -21,6 +21,14 @@ bool Usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
+// Asked once per stream; a type that cannot be told makes the stream unusable.
+StreamKind KindOf(HANDLE handle) {
+    if (!Usable(handle)) return StreamKind::Unusable;
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return StreamKind::Unusable;
+    return type == FILE_TYPE_CHAR ? StreamKind::Device : StreamKind::Stream;
+}
+
 DWORD Clamp(std::size_t size) {
     return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
 }
@@ -46,8 +54,8 @@ std::string Narrow(std::wstring_view text, UINT codePage) {
 
 void StartUp(const char*) {}
 
-std::int32_t OpenInput() {
-    return Usable(GetStdHandle(STD_INPUT_HANDLE)) ? 0 : InputUnusable;
+StreamKind OpenInput() {
+    return KindOf(GetStdHandle(STD_INPUT_HANDLE));
 }
 
 Transfer Read(std::span<char> block) {
@@ -60,12 +68,17 @@ Transfer Read(std::span<char> block) {
     return {0, static_cast<std::int32_t>(error)};
 }
 
-OutputKind OpenOutput() {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!Usable(output)) return OutputKind::Unusable;
-    const DWORD type = GetFileType(output);
-    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return OutputKind::Unusable;
-    return type == FILE_TYPE_CHAR ? OutputKind::Device : OutputKind::Stream;
+// A pipe or a console cannot take bytes back: they are theirs to lose.
+void GiveBack(std::size_t count) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (GetFileType(input) != FILE_TYPE_DISK) return;
+    LARGE_INTEGER back;
+    back.QuadPart = -static_cast<LONGLONG>(count);
+    SetFilePointerEx(input, back, nullptr, FILE_CURRENT);
+}
+
+StreamKind OpenOutput() {
+    return KindOf(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 Transfer Write(std::span<const char> bytes) {

@@ -84,7 +84,7 @@ class Terminal:
     """The program on a pseudo-terminal that echoes nothing and passes its bytes unchanged,
     so what the master side reads is exactly what the program wrote."""
 
-    def __init__(self):
+    def __init__(self, prefix=()):
         import pty
         import termios
 
@@ -94,7 +94,7 @@ class Terminal:
         attrs[3] &= ~termios.ECHO  # input stays out of the output
         termios.tcsetattr(slave, termios.TCSANOW, attrs)
         self.proc = subprocess.Popen(
-            command(), stdin=slave, stdout=slave, stderr=subprocess.PIPE, close_fds=True)
+            command(prefix), stdin=slave, stdout=slave, stderr=subprocess.PIPE, close_fds=True)
         os.close(slave)
         self.seen = b""
 

@@ -16,6 +16,7 @@ from prumer_run import ON_WINE, command, prompts, run, tail
 SHORT = b"4\n7\n-1\n"
 SHORT_OUT = prompts(1, 3) + tail(b"4, 7, ", b"  5.50")
 LONG = b"1000000000\n" * 100  # fills the output buffer several times over
+FILE_SIZE_LIMIT = ["prlimit", "--fsize=1024", "--"]  # SIGXFSZ is back to its default in the child
 
 
 def dead_pipe():
@@ -95,6 +96,8 @@ class FaultMatrix(unittest.TestCase):
                  dict(data=LONG, stdout=keep(dead_pipe())), b"", b"I/O error 32.", 1),
                 ("no reader, only at the final write-out",
                  dict(data=SHORT, stdout=keep(dead_pipe())), b"", b"I/O error 32.", 1),
+                ("a file-size limit of 1 KiB", dict(data=LONG, stdout="file", prefix=FILE_SIZE_LIMIT),
+                 prompts(1, 100)[:1024], b"I/O error 27.", 1),
                 ("no reader while an invalid number is reported",
                  dict(data=b"x\n", stdout=keep(dead_pipe())), b"", b"I/O error 32.", 1),
                 ("a non-blocking input pipe fed later",

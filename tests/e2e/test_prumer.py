@@ -1,6 +1,8 @@
 """End-to-end: the built program with real standard streams, compared byte for byte."""
 
 import os
+import subprocess
+import tempfile
 import time
 import unittest
 
@@ -45,6 +47,39 @@ class NormalRuns(unittest.TestCase):
         result = run(b"4\n-1\n", args=["--help", "-x"])
         self.assertEqual(result.out, prompts(1, 2) + tail(b"4, ", b"  4.00"))
         self.assertEqual(result.status, 0)
+
+
+LEFT_OVER = b"".join(b"line %d\n" % i for i in range(20000))  # 148 KiB: over two blocks
+
+# ( prumer; cat ) < file: input, what prumer writes, what cat gets after it.
+NEXT_READER_RUNS = [
+    ("the typical road, then more lines", b"4\n7\n-1\n\nmore\nlines\n",
+     prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), b"more\nlines\n"),
+    ("the closing line is the last", b"4\n7\n-1\nclosing\n",
+     prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), b""),
+    ("a full table, the closing line, then more", b"1\n" * 100 + b"closing\nmore\n",
+     prompts(1, 100) + tail(b"1, " * 100, b"  1.00"), b"more\n"),
+    ("more than a block left over", b"4\n-1\nclosing\n" + LEFT_OVER,
+     prompts(1, 2) + tail(b"4, ", b"  4.00"), LEFT_OVER),
+    ("CR LF lines, blank lines at a prompt", b"\r\n\r\n4\r\n \r\n-1\r\nclosing\r\nnext\r\n",
+     prompts(1, 2) + tail(b"4, ", b"  4.00"), b"next\r\n"),
+    ("Ctrl+Z ends the input", b"4\n7\x1arest\n",
+     prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), b"\x1arest\n"),
+]
+
+
+class NextReader(unittest.TestCase):
+    """The rest of a file is left to whoever reads the same open file next."""
+
+    def test_the_rest_of_a_file_goes_to_the_next_reader(self):
+        for name, data, expected, rest in NEXT_READER_RUNS:
+            with self.subTest(name), tempfile.TemporaryFile() as answers:
+                answers.write(data)
+                answers.seek(0)
+                result = run(stdin=answers)
+                self.assertEqual((result.out, result.err, result.status), (expected, b"", 0))
+                after = subprocess.run(["cat"], stdin=answers, capture_output=True, check=True)
+                self.assertEqual(after.stdout, rest)
 
 
 class FailureReports(unittest.TestCase):
@@ -123,6 +158,14 @@ class TerminalRuns(unittest.TestCase):
         time.sleep(0.2)
         self.assertIsNone(term.proc.poll(), "the closing wait waits for a line")
         term.type(b"typed before Enter\n")
+        self.assertEqual(term.finish(), (0, b""))
+
+    def test_lines_typed_ahead_stay_for_the_next_program(self):
+        # A terminal hands over a line per read, so nothing typed ahead is swallowed.
+        term = Terminal(prefix=["sh", "-c", '"$@"; read -r line; printf "[%s]" "$line"', "sh"])
+        term.type(b"4\n-1\n\nnext\n")
+        term.expect(b"[next]")
+        self.assertEqual(term.seen, prompts(1, 2) + tail(b"4, ", b"  4.00") + b"[next]")
         self.assertEqual(term.finish(), (0, b""))
 
     def test_invalid_number_at_the_terminal(self):

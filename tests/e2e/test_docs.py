@@ -1,0 +1,88 @@
+"""The examples of the README and the manual page, run as they stand: each shell session
+shown there must print what it shows."""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+from prumer_run import ON_WINE, PROGRAM, WRAPPER
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def sessions(lines):
+    """Splits example lines into (commands, output) pairs: each run of lines that begin
+    with "$ " is one session's commands, and the lines up to the next command its output."""
+    found = []
+    for line in lines:
+        if line.startswith("$ "):
+            if not found or found[-1][1]:
+                found.append(([], []))
+            found[-1][0].append(line[2:])
+        elif found:
+            found[-1][1].append(line)
+    return found
+
+
+def readme_sessions():
+    with open(os.path.join(ROOT, "README.md")) as readme:
+        text = readme.read()
+    for block in re.findall(r"^```sh\n(.*?)^```$", text, re.M | re.S):
+        yield from sessions(block.splitlines())
+
+
+def manual_sessions():
+    rendered = subprocess.run(["man", "-l", os.path.join(ROOT, "docs", "prumer.1")],
+                              env={**os.environ, "MANWIDTH": "200", "MAN_KEEP_FORMATTING": ""},
+                              capture_output=True, text=True, check=True).stdout
+    examples = rendered.split("\nEXAMPLES\n", 1)[1].split("\nNOTES\n", 1)[0]
+    # Examples are indented further than the prose around them.
+    blocks, block = [], []
+    for line in examples.splitlines() + [""]:
+        if len(line) - len(line.lstrip()) > 8:
+            block.append(line.strip())
+        elif block:
+            blocks.append(block)
+            block = []
+    for block in blocks:
+        for commands, output in sessions(block):
+            # The terminal session shows the answers typed; only sessions fed from files run.
+            if commands != ["prumer"]:
+                yield commands, output
+
+
+def run_session(commands):
+    """Runs the commands in a fresh folder with prumer on the PATH; returns standard output
+    with the program's CR LF shown as the page shows it, and no space at a line's end."""
+    with tempfile.TemporaryDirectory() as folder:
+        os.symlink(os.path.abspath(PROGRAM), os.path.join(folder, "prumer"))
+        proc = subprocess.run(["bash", "-c", "\n".join(commands)], cwd=folder,
+                              env={**os.environ, "PATH": folder + os.pathsep + os.environ["PATH"]},
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+    return proc.stdout.decode().replace("\r\n", "\n"), proc.returncode
+
+
+@unittest.skipIf(ON_WINE or WRAPPER, "the examples are Linux shell sessions")
+class Examples(unittest.TestCase):
+    def test_readme_sessions_print_what_they_show(self):
+        found = list(readme_sessions())
+        self.assertGreaterEqual(len(found), 2)
+        for commands, output in found:
+            with self.subTest(commands[-1]):
+                out, status = run_session(commands)
+                self.assertEqual((out, status), ("".join(line + "\n" for line in output), 0))
+
+    def test_manual_page_sessions_print_what_they_show(self):
+        found = list(manual_sessions())
+        self.assertGreaterEqual(len(found), 2)
+        for commands, output in found:
+            with self.subTest(commands[-1]):
+                out, status = run_session(commands)
+                shown = "".join(line.rstrip() + "\n" for line in out.splitlines())
+                self.assertEqual((shown, status), ("".join(line + "\n" for line in output), 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
