@@ -9,6 +9,7 @@ step "packages"
 scripts/need cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja \
     python3=/usr/bin/python3 googletest=/usr/src/googletest/CMakeLists.txt \
     strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man \
+    tmux=/usr/bin/tmux \
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
 
 step "format"
@@ -35,7 +36,7 @@ CC=clang CXX=clang++ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 scripts/test-fuzz
 
-step "windows: both builds, the 64-bit one tested under Wine"
+step "windows: both builds, each tested under Wine where it can run"
 scripts/need mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix \
     g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix wine=/usr/bin/wine \
     wine64=/usr/lib/wine/wine64 file=/usr/bin/file

@@ -1,0 +1,163 @@
+"""The program at a console, tried as a person would: it runs in a terminal multiplexer
+(tmux), is typed at with send-keys and read off the screen with capture-pane. Under Wine
+this is a real Windows console (standard input and output are character devices) that Wine
+draws with escape sequences of its own, so the screen is compared, not the bytes."""
+
+import itertools
+import os
+import re
+import shlex
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import unittest
+
+from prumer_run import MODULE, ON_WINE, PROGRAM, TIMEOUT, command
+
+SESSIONS = itertools.count()
+
+
+class Screen:
+    """The program alone in a tmux window of 100 x 30 characters."""
+
+    def __init__(self, env=None, stderr=None):
+        self.socket = f"prumer-{os.getpid()}-{next(SESSIONS)}"
+        self.folder = tempfile.mkdtemp()
+        self.status_path = os.path.join(self.folder, "status")
+        redirect = f" 2>{shlex.quote(stderr)}" if stderr else ""
+        # The shell keeps the window open after the program has ended, so that the screen
+        # can still be read, and leaves its exit status in a file.
+        script = f'"$@"{redirect}; echo $? >{shlex.quote(self.status_path)}; exec sleep 600'
+        self.tmux("new-session", "-d", "-x", "100", "-y", "30", "-s", "run",
+                  shlex.join(["env", *(env or []), "sh", "-c", script, "sh", *command()]))
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
+                              capture_output=True, text=True, timeout=TIMEOUT).stdout
+
+    def lines(self):
+        """The screen, each line without its trailing spaces, empty lines at the end left out."""
+        lines = [line.rstrip() for line in self.tmux("capture-pane", "-p", "-t", "run").split("\n")]
+        while lines and not lines[-1]:
+            lines.pop()
+        return lines
+
+    def cursor(self):
+        x, y = self.tmux("display-message", "-p", "-t", "run", "#{cursor_x} #{cursor_y}").split()
+        return int(x), int(y)
+
+    def expect(self, lines, cursor=None):
+        """Waits until the screen shows exactly `lines` (and the cursor stands at `cursor`)."""
+        deadline = time.monotonic() + TIMEOUT
+        while (self.lines(), cursor and self.cursor()) != (lines, cursor):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"waited for {lines} {cursor}, "
+                                     f"the screen shows {self.lines()} {self.cursor()}")
+            time.sleep(0.05)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "run", "-l", "--", text)
+        self.tmux("send-keys", "-t", "run", "Enter")
+
+    def status(self):
+        """The exit status, or None while the program runs."""
+        try:
+            with open(self.status_path) as status:
+                text = status.read()
+        except FileNotFoundError:
+            return None
+        return int(text) if text.endswith("\n") else None
+
+    def wait(self):
+        deadline = time.monotonic() + TIMEOUT
+        while self.status() is None:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"still running; the screen shows {self.lines()}")
+            time.sleep(0.05)
+        return self.status()
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def image_range(path):
+    """Where a Windows program's image lies in memory: its base and its end."""
+    with open(path, "rb") as exe:
+        head = exe.read(4096)
+    optional = struct.unpack_from("<I", head, 0x3C)[0] + 24
+    magic, = struct.unpack_from("<H", head, optional)
+    base = struct.unpack_from("<Q" if magic == 0x20B else "<I", head,
+                              optional + (24 if magic == 0x20B else 28))[0]
+    size, = struct.unpack_from("<I", head, optional + 56)
+    return base, base + size
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class Console(unittest.TestCase):
+    def setUp(self):
+        self.screens = []
+
+    def tearDown(self):
+        for screen in self.screens:
+            screen.close()
+
+    def start(self, **arguments):
+        screen = Screen(**arguments)
+        self.screens.append(screen)
+        return screen
+
+    def test_the_typical_road(self):
+        screen = self.start()
+        shown = []
+        for slot, answer in [(1, "4"), (2, "7"), (3, "-1")]:
+            prompt = f"Zadej {slot} cislo:"
+            # The prompt, its last space included, and nothing beyond it before anything is typed.
+            screen.expect(shown + [prompt], cursor=(len(prompt) + 1, slot - 1))
+            time.sleep(0.2)
+            self.assertEqual(screen.lines(), shown + [prompt])
+            screen.type(answer)
+            shown.append(f"{prompt} {answer}")
+        screen.expect(shown + ["Vektor", "4, 7,", "Prumer je:   5.50"], cursor=(0, 6))
+        # The closing wait waits for Enter.
+        time.sleep(1)
+        self.assertIsNone(screen.status(), "the closing wait waits for a line")
+        screen.type("typed before Enter")
+        self.assertEqual(screen.wait(), 0)
+
+    def test_an_invalid_number_shows_the_report(self):
+        screen = self.start()
+        screen.expect(["Zadej 1 cislo:"], cursor=(15, 0))
+        screen.type("abc")
+        self.assertEqual(screen.wait(), 1)
+        lines = screen.lines()
+        self.assertEqual(lines[0], "Zadej 1 cislo: abc")
+        self.assertRegex(lines[1], "^Exception EInOutError in module %s at [0-9A-F]{8}\\.$"
+                         % re.escape(MODULE))
+        self.assertEqual(lines[2:], ["Invalid numeric input."])
+
+    @unittest.skipUnless(ON_WINE, "Wine's relay log shows each ReadFile call")
+    def test_console_reads_ask_for_at_most_8_kib(self):
+        log = os.path.join(tempfile.mkdtemp(), "relay.log")
+        self.addCleanup(shutil.rmtree, os.path.dirname(log))
+        screen = self.start(env=["WINEDEBUG=+relay"], stderr=log)
+        screen.expect(["Zadej 1 cislo:"], cursor=(15, 0))
+        screen.type("4")
+        screen.type("-1")
+        screen.type("")
+        self.assertEqual(screen.wait(), 0)
+        low, high = image_range(PROGRAM)
+        sizes = []
+        with open(log, errors="replace") as relay:
+            for line in relay:
+                call = re.search(r"Call KERNEL32\.ReadFile\(\w+,\w+,(\w+),.*\) ret=(\w+)", line)
+                if call and low <= int(call[2], 16) < high:  # called by the program itself
+                    sizes.append(int(call[1], 16))
+        self.assertEqual(len(sizes), 3, "a read for each line typed")
+        self.assertLessEqual(max(sizes), 8192)
+
+
+if __name__ == "__main__":
+    unittest.main()
