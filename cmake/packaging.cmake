@@ -1,0 +1,83 @@
+# Installation and packages: a .deb on Linux, a zip on Windows. The same commit gives the
+# same bytes in every package, on any machine: one time for every file (from the last commit,
+# see packaging/cpack-options.cmake.in), fixed owners and modes, nothing from the builder.
+
+include(GNUInstallDirs)
+
+set(PRUMER_RELEASE_EPOCH 1797206400) # 2026-12-14, the date of this release
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# gzip -n leaves the file's name and time out, so the same text gives the same bytes.
+function(prumer_gzip source output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} > ${output}
+        DEPENDS ${source})
+endfunction()
+
+# Debian's machine-readable copyright file, its licence text taken from LICENSE.
+function(prumer_copyright_file output)
+    file(READ LICENSE license)
+    string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" line "${license}")
+    set(PRUMER_COPYRIGHT "${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" text "${license}")
+    string(STRIP "${text}" text)
+    string(REPLACE "\n\n" "\n.\n" text "${text}")
+    string(REPLACE "\n" "\n " text "${text}")
+    set(PRUMER_LICENSE_TEXT " ${text}")
+    configure_file(packaging/copyright.in ${output} @ONLY)
+endfunction()
+
+if(WIN32)
+    # The zip holds the program, its README and its licence side by side.
+    install(TARGETS prumer RUNTIME DESTINATION .)
+    install(FILES README.md LICENSE DESTINATION .)
+else()
+    prumer_gzip(docs/prumer.1 prumer.1.gz)
+    prumer_gzip(packaging/changelog changelog.gz)
+    add_custom_target(prumer_documents ALL DEPENDS prumer.1.gz changelog.gz)
+    prumer_copyright_file(copyright)
+
+    install(TARGETS prumer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/prumer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # Only in the .deb, which installs the projects below; an install by hand leaves it out.
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME prumer COMPONENT deb EXCLUDE_FROM_ALL)
+endif()
+
+set(CPACK_PACKAGE_NAME prumer)
+set(CPACK_PACKAGE_VENDOR "the prumer developers")
+set(CPACK_PACKAGE_CONTACT "prumer developers <prumer@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mean of a series of whole numbers, asked for one at a time")
+set(CPACK_PACKAGE_DESCRIPTION [[
+prumer asks for whole numbers one at a time, in Czech, stops at the first
+negative one, lists the numbers it counted and prints their mean with two
+decimals. It reads files and pipes as well as a terminal, and reports any
+failed read or write, or an invalid number, with exit status 1.]])
+set(CPACK_STRIP_FILES ON)
+configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-options.cmake)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(CPACK_SYSTEM_NAME win32)
+    else()
+        set(CPACK_SYSTEM_NAME win64)
+    endif()
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(CPACK_PRUMER_PYTHON ${Python3_EXECUTABLE})
+    set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/rezip.cmake)
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    # A static program needs no other package.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+        "${CMAKE_BINARY_DIR};prumer;ALL;/" "${CMAKE_BINARY_DIR};prumer;deb;/")
+endif()
+include(CPack)
