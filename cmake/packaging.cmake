@@ -5,8 +5,11 @@
 include(GNUInstallDirs)
 
 set(PRUMER_RELEASE_EPOCH 1797206400) # 2026-12-14, the date of this release
+# Directories get the same modes whatever the builder's umask (for the packages, see also
+# packaging/modes.cmake).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 # gzip -n leaves the file's name and time out, so the same text gives the same bytes.
 function(prumer_gzip source output)
@@ -59,6 +62,7 @@ failed read or write, or an invalid number, with exit status 1.]])
 set(CPACK_STRIP_FILES ON)
 configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-options.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/modes.cmake)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -1,0 +1,8 @@
+# Run by cpack on the staged files, before it packs them. The install gives files fixed
+# modes, but the directories it makes on the way get theirs through the builder's umask.
+file(GLOB_RECURSE directories LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(directory IN LISTS directories)
+    if(IS_DIRECTORY "${directory}")
+        file(CHMOD "${directory}" PERMISSIONS ${CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+    endif()
+endforeach()
