@@ -42,6 +42,6 @@ scripts/need mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix \
     wine64=/usr/lib/wine/wine64 file=/usr/bin/file
 scripts/test-windows
 
-step "install and packages"
-scripts/need unzip=/usr/bin/unzip
+step "install and packages: lintian, both zips, two builds that must give the same bytes"
+scripts/need unzip=/usr/bin/unzip lintian=/usr/bin/lintian
 scripts/test-package
