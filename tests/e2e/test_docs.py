@@ -66,22 +66,19 @@ def run_session(commands):
 
 @unittest.skipIf(ON_WINE or WRAPPER, "the examples are Linux shell sessions")
 class Examples(unittest.TestCase):
-    def test_readme_sessions_print_what_they_show(self):
-        found = list(readme_sessions())
-        self.assertGreaterEqual(len(found), 2)
-        for commands, output in found:
-            with self.subTest(commands[-1]):
-                out, status = run_session(commands)
-                self.assertEqual((out, status), ("".join(line + "\n" for line in output), 0))
-
-    def test_manual_page_sessions_print_what_they_show(self):
-        found = list(manual_sessions())
-        self.assertGreaterEqual(len(found), 2)
-        for commands, output in found:
-            with self.subTest(commands[-1]):
-                out, status = run_session(commands)
-                shown = "".join(line.rstrip() + "\n" for line in out.splitlines())
-                self.assertEqual((shown, status), ("".join(line + "\n" for line in output), 0))
+    def test_sessions_print_what_they_show(self):
+        # A rendered manual page shows no space at the end of a line; the README does.
+        for document, found, shown in [
+            ("README.md", readme_sessions(), lambda line: line),
+            ("docs/prumer.1", manual_sessions(), str.rstrip),
+        ]:
+            found = list(found)
+            self.assertGreaterEqual(len(found), 2, document)
+            for commands, output in found:
+                with self.subTest(document, session=commands[-1]):
+                    out, status = run_session(commands)
+                    out = "".join(shown(line) + "\n" for line in out.splitlines())
+                    self.assertEqual((out, status), ("".join(line + "\n" for line in output), 0))
 
 
 if __name__ == "__main__":
