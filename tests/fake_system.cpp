@@ -64,9 +64,8 @@ Transfer Read(std::span<char> block) {
 }
 
 void GiveBack(std::size_t count) {
-    if (!fake.seekable || count > fake.consumed) return;
-    fake.consumed -= count;
-    ++fake.givenBack;
+    fake.giveBacks.push_back(count);
+    if (fake.seekable && count <= fake.consumed) fake.consumed -= count;
 }
 
 StreamKind OpenOutput() {

@@ -29,7 +29,7 @@ struct FakeSystem {
     std::size_t consumed = 0; // where the next reader of the same open file starts
     int reads = 0;
     std::vector<std::size_t> readSizes; // how many bytes each read asked for
-    int givenBack = 0;                  // calls that moved the input back
+    std::vector<std::size_t> giveBacks; // how many bytes each give-back asked to return
     int outputOpened = 0;
     int writeCalls = 0;
     std::vector<std::string> writes;      // accepted writes to standard output, in order

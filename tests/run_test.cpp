@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,7 +106,9 @@ TEST(Run, InputThatCannotTakeBytesBackChangesNothingElse) {
     EXPECT_EQ(RunWithFake(), 0);
     EXPECT_EQ(fake.Output(), Prompts(1, 2) + Tail("4, ", "  4.00"));
     EXPECT_TRUE(fake.errorWrites.empty());
-    EXPECT_EQ(fake.givenBack, 0);
+    // The give-back was asked for, refused, and the bytes stay taken.
+    EXPECT_EQ(fake.giveBacks, std::vector<std::size_t>{5});
+    EXPECT_EQ(fake.consumed, fake.input.size());
 }
 
 TEST(Run, OnADeviceEveryStatementIsOneWrite) {

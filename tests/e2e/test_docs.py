@@ -35,7 +35,7 @@ def readme_sessions():
 
 def manual_sessions():
     rendered = subprocess.run(["man", "-l", os.path.join(ROOT, "docs", "prumer.1")],
-                              env={**os.environ, "MANWIDTH": "200", "MAN_KEEP_FORMATTING": ""},
+                              env={**os.environ, "MANWIDTH": "200"},
                               capture_output=True, text=True, check=True).stdout
     examples = rendered.split("\nEXAMPLES\n", 1)[1].split("\nNOTES\n", 1)[0]
     # Examples are indented further than the prose around them.
