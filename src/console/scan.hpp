@@ -62,15 +62,23 @@ inline Word Hits(LineEndOrEnd, Word w) {
     return BytesEqual(w, '\n') | BytesEqual(w, EndOfInputByte);
 }
 
-static_assert(std::endian::native == std::endian::little,
-              "first-byte search assumes little endian");
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "a word's first byte in memory is its lowest or its highest");
+
+// Index of the first byte in memory whose mark is set. Each byte is marked in its own high
+// bit, so the marks keep the bytes' order: the first byte is the word's lowest on a
+// little-endian machine and its highest on a big-endian one.
+constexpr std::size_t FirstMarked(Word found) {
+    const int bits =
+        std::endian::native == std::endian::big ? std::countl_zero(found) : std::countr_zero(found);
+    return static_cast<std::size_t>(bits) / 8;
+}
 
 template <class Test> std::size_t FindFirst(std::string_view bytes, std::size_t i) {
     for (; i + sizeof(Word) <= bytes.size(); i += sizeof(Word)) {
         Word w;
         std::memcpy(&w, bytes.data() + i, sizeof w);
-        if (const Word found = Hits(Test{}, w))
-            return i + static_cast<std::size_t>(std::countr_zero(found)) / 8;
+        if (const Word found = Hits(Test{}, w)) return i + FirstMarked(found);
     }
     while (i < bytes.size() && !Test::Byte(static_cast<unsigned char>(bytes[i])))
         ++i;
