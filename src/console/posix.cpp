@@ -1,5 +1,9 @@
 // The console layer's system calls on Linux and other POSIX systems.
 
+// 64-bit file offsets on 32-bit systems too: without them even fstat fails (EOVERFLOW) on a
+// file of 2 GiB or more, and such a file on standard input would look unusable.
+#define _FILE_OFFSET_BITS 64
+
 #include "console/system.hpp"
 
 #include <cerrno>

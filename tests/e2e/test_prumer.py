@@ -82,6 +82,18 @@ class NextReader(unittest.TestCase):
                 self.assertEqual(after.stdout, rest)
 
 
+    def test_a_file_of_more_than_2_gib(self):
+        # A 32-bit system must use 64-bit offsets even to ask what kind of file this is.
+        with tempfile.TemporaryFile() as answers:
+            answers.write(b"4\n-1\n\nrest\n")
+            answers.truncate(3 << 30)  # sparse: takes no room on the disk
+            answers.seek(0)
+            result = run(stdin=answers)
+            self.assertEqual((result.out, result.err, result.status),
+                             (prompts(1, 2) + tail(b"4, ", b"  4.00"), b"", 0))
+            self.assertEqual(os.read(answers.fileno(), 5), b"rest\n")
+
+
 class FailureReports(unittest.TestCase):
     def assertReport(self, result, message, out):
         self.assertEqual(result.status, 1)
