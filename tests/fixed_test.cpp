@@ -1,7 +1,7 @@
 // The mean and its fixed-point field.
 
 #include "console/fixed.hpp"
-#include "reference_field.hpp"
+#include "reference.hpp"
 #include "series/series.hpp"
 
 #include <gtest/gtest.h>
@@ -86,6 +86,8 @@ TEST(FixedField, CarriesSignsAndWidths) {
     EXPECT_EQ(Field(0x1p62 + 2048, 6, 2), "4611686018427389952.00");
 }
 
+// Every count, and sums on and beside each tie: the mean is the double nearest to the
+// quotient on every build (the x87 unit's included), and its field is written exactly.
 TEST(Mean, SweepAgreesWithExactReference) {
     constexpr std::int64_t Max = 2147483647;
     for (std::int32_t count = 1; count <= VectorCapacity; ++count) {
@@ -102,6 +104,7 @@ TEST(Mean, SweepAgreesWithExactReference) {
                 table[static_cast<std::size_t>(i)] =
                     static_cast<std::int32_t>(sum / count + (i < sum % count ? 1 : 0));
             const double mean = ComputeMean(table, count);
+            ASSERT_EQ(mean, reference::Mean(sum, count)) << "sum " << sum << " count " << count;
             ASSERT_EQ(Field(mean), reference::Field(mean)) << "sum " << sum << " count " << count;
         }
     }

@@ -1,8 +1,12 @@
 #pragma once
-// An exact reference for the mean's field (width 6, 2 decimals) that shares nothing with the
-// program's method: the double's value m / 2^s written out in full as the decimal number
-// m * 5^s / 10^s, by schoolbook arithmetic on decimal digits; then both roundings done on
-// that text. For values from 0 up to 2^53.
+// Exact references for the mean and its field that share nothing with the program's method.
+//
+// The mean: the quotient by long division on whole numbers, rounded once, so that no
+// floating-point unit's precision has any part in it.
+//
+// The field (width 6, 2 decimals): the double's value m / 2^s written out in full as the
+// decimal number m * 5^s / 10^s, by schoolbook arithmetic on decimal digits; then both
+// roundings done on that text. For values from 0 up to 2^53.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +14,30 @@
 #include <string>
 
 namespace reference {
+
+// sum / count rounded to the nearest double, ties to even. For |sum| < 2^53 and count > 0.
+inline double Mean(std::int64_t sum, std::int64_t count) {
+    if (sum == 0) return 0.0;
+    const auto divisor = static_cast<std::uint64_t>(count);
+    std::uint64_t rest =
+        sum < 0 ? 0 - static_cast<std::uint64_t>(sum) : static_cast<std::uint64_t>(sum);
+    std::uint64_t quotient = rest / divisor;
+    rest %= divisor;
+    int exponent = 0;
+    // One bit of the quotient at a time, until it has a double's 53 significant bits.
+    auto nextBit = [&] {
+        rest *= 2;
+        const bool bit = rest >= divisor;
+        if (bit) rest -= divisor;
+        return bit;
+    };
+    for (; quotient < std::uint64_t{1} << 52; --exponent)
+        quotient = quotient * 2 + nextBit();
+    const bool half = nextBit();
+    if (half && (rest != 0 || quotient % 2 == 1)) ++quotient;
+    const double magnitude = std::ldexp(static_cast<double>(quotient), exponent);
+    return sum < 0 ? -magnitude : magnitude;
+}
 
 // Adds one to the last digit of a text of decimal digits, carrying to the left.
 inline void Increment(std::string& digits) {
