@@ -1,6 +1,7 @@
 """Runs the built program the way a user does, with real files, pipes and terminals.
 
-PRUMER names the program; PRUMER_LAUNCHER, if set, the command that runs it (wine);
+PRUMER names the program; PRUMER_EMULATOR, if set, the command that runs a program built
+for another system (qemu-user, Wine), as a list like CMake's CROSSCOMPILING_EMULATOR;
 PRUMER_WRAPPER, if set, a command that runs around it (valgrind).
 """
 
@@ -12,11 +13,11 @@ import tempfile
 import time
 
 PROGRAM = os.environ["PRUMER"]
-LAUNCHER = os.environ.get("PRUMER_LAUNCHER", "").split()
+EMULATOR = [word for word in os.environ.get("PRUMER_EMULATOR", "").split(";") if word]
 WRAPPER = os.environ.get("PRUMER_WRAPPER", "").split()
 MODULE = os.path.basename(PROGRAM)
-ON_WINE = bool(LAUNCHER)
-TIMEOUT = 120 if ON_WINE or WRAPPER else 20
+ON_WINE = PROGRAM.endswith(".exe")
+TIMEOUT = 120 if EMULATOR or WRAPPER else 20
 
 REPORT = re.compile(
     rb"Exception EInOutError in module (?P<module>[^\r\n]+) at (?P<location>[0-9A-F]{8})\.\r\n"
@@ -25,7 +26,7 @@ REPORT = re.compile(
 
 
 def command(prefix=(), args=()):
-    return [*prefix, *WRAPPER, *LAUNCHER, PROGRAM, *args]
+    return [*prefix, *WRAPPER, *EMULATOR, PROGRAM, *args]
 
 
 def prompts(first, last):

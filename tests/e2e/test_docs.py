@@ -3,11 +3,12 @@ shown there must print what it shows."""
 
 import os
 import re
+import shlex
 import subprocess
 import tempfile
 import unittest
 
-from prumer_run import ON_WINE, PROGRAM, WRAPPER
+from prumer_run import command
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -34,7 +35,7 @@ def readme_sessions():
 
 
 def manual_sessions():
-    rendered = subprocess.run(["man", "-l", os.path.join(ROOT, "docs", "prumer.1")],
+    rendered = subprocess.run(["man", "-l", os.environ["PRUMER_MANUAL"]],
                               env={**os.environ, "MANWIDTH": "200"},
                               capture_output=True, text=True, check=True).stdout
     examples = rendered.split("\nEXAMPLES\n", 1)[1].split("\nNOTES\n", 1)[0]
@@ -57,20 +58,23 @@ def run_session(commands):
     """Runs the commands in a fresh folder with prumer on the PATH; returns standard output
     with the program's CR LF shown as the page shows it, and no space at a line's end."""
     with tempfile.TemporaryDirectory() as folder:
-        os.symlink(os.path.abspath(PROGRAM), os.path.join(folder, "prumer"))
+        # A script, so that a program built for another system runs under its emulator.
+        script = os.path.join(folder, "prumer")
+        with open(script, "w") as text:
+            text.write(f'#!/bin/sh\nexec {shlex.join(command())} "$@"\n')
+        os.chmod(script, 0o755)
         proc = subprocess.run(["bash", "-c", "\n".join(commands)], cwd=folder,
                               env={**os.environ, "PATH": folder + os.pathsep + os.environ["PATH"]},
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
     return proc.stdout.decode().replace("\r\n", "\n"), proc.returncode
 
 
-@unittest.skipIf(ON_WINE or WRAPPER, "the examples are Linux shell sessions")
 class Examples(unittest.TestCase):
     def test_sessions_print_what_they_show(self):
         # A rendered manual page shows no space at the end of a line; the README does.
         for document, found, shown in [
             ("README.md", readme_sessions(), lambda line: line),
-            ("docs/prumer.1", manual_sessions(), str.rstrip),
+            ("the manual page", manual_sessions(), str.rstrip),
         ]:
             found = list(found)
             self.assertGreaterEqual(len(found), 2, document)
