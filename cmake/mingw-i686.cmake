@@ -10,3 +10,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Its programs run under Wine's 32-bit loader in a 32-bit prefix, like a 32-bit Windows.
+set(PRUMER_WINE_LOADER /usr/lib/wine/wine)
+set(PRUMER_WINE_ARCH win32)

@@ -1,0 +1,48 @@
+# A Windows build's programs run here under Wine, and every Wine setting is in this file.
+# CMake's emulator is a script in the build folder, so that a test run by CTest, by a test
+# suite or by hand gets the same prefix, architecture, debug channels and DLL overrides; and
+# the tests share one persistent Wine server, which a CTest fixture starts and stops.
+# The toolchain file names the loader (PRUMER_WINE_LOADER) and the prefix's architecture
+# (PRUMER_WINE_ARCH).
+
+set(PRUMER_WINE_SERVER /usr/lib/wine/wineserver)
+set(PRUMER_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(PRUMER_WINE ${CMAKE_BINARY_DIR}/wine)
+
+file(CONFIGURE OUTPUT ${PRUMER_WINE} @ONLY CONTENT [[#!/bin/sh
+# Made by cmake/wine.cmake: runs a program of this build under Wine. With --start-server or
+# --stop-server, starts or stops the Wine server that the tests share.
+export WINEPREFIX='@PRUMER_WINE_PREFIX@'
+export WINEARCH=@PRUMER_WINE_ARCH@
+# No Mono or Gecko, which a console program never needs.
+export WINEDLLOVERRIDES='mscoree,mshtml='
+# Quiet, unless the caller asks for a channel (a test reads the relay log).
+export WINEDEBUG="${WINEDEBUG:--all}"
+case $1 in
+--start-server)
+    # A server per program takes seconds to start; this one stays for all of them. It can
+    # stay only in a prefix folder that exists. The first program in a new prefix starts
+    # Wine's background services, which inherit its streams: on /dev/null they keep no test
+    # runner waiting for the end of a pipe.
+    mkdir -p "$WINEPREFIX" &&
+        '@PRUMER_WINE_SERVER@' -p60 </dev/null >/dev/null 2>&1 &&
+        exec '@PRUMER_WINE_LOADER@' cmd /c exit 0 </dev/null >/dev/null 2>&1
+    exit 1 ;;
+--stop-server)
+    '@PRUMER_WINE_SERVER@' -k 2>/dev/null
+    exit 0 ;;
+esac
+exec '@PRUMER_WINE_LOADER@' "$@"
+]])
+file(CHMOD ${PRUMER_WINE} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${PRUMER_WINE})
+
+# The server for the given tests: started before the first of them, stopped after the last.
+function(prumer_wine_fixture)
+    add_test(NAME wine_server_start COMMAND ${PRUMER_WINE} --start-server)
+    add_test(NAME wine_server_stop COMMAND ${PRUMER_WINE} --stop-server)
+    set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine)
+    set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine)
+    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine)
+endfunction()
