@@ -3,14 +3,56 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-step() { printf '\n=== %s\n' "$*"; }
+# Each stage's heading, and at the end the time each one took.
+stage="" started=$SECONDS times=()
+step() {
+    [ -z "$stage" ] || times+=("$(printf '%5d s  %s' $((SECONDS - started)) "$stage")")
+    stage=$1 started=$SECONDS
+    [ -z "$stage" ] || printf '\n=== %s\n' "$stage"
+}
+summary() {
+    step ""
+    printf '\n=== times\n'
+    printf '%s\n' "${times[@]}"
+}
+trap summary EXIT
 
 step "packages"
-scripts/need cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja \
-    python3=/usr/bin/python3 googletest=/usr/src/googletest/CMakeLists.txt \
-    strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man \
-    tmux=/usr/bin/tmux \
+# Compilers, tools and emulators for every stage below: Debian's cross compilers and
+# qemu-user for its other architectures, MinGW-w64 and Wine for Windows.
+packages=(
+    cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja python3=/usr/bin/python3
+    binutils=/usr/bin/as dpkg-dev=/usr/bin/dpkg-parsechangelog
+    googletest=/usr/src/googletest/CMakeLists.txt clang-format=/usr/bin/clang-format
+    strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man
+    tmux=/usr/bin/tmux
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
+    qemu-user=/usr/bin/qemu-s390x
+    g++-aarch64-linux-gnu=/usr/bin/aarch64-linux-gnu-g++
+    g++-arm-linux-gnueabihf=/usr/bin/arm-linux-gnueabihf-g++
+    g++-i686-linux-gnu=/usr/bin/i686-linux-gnu-g++
+    g++-powerpc64le-linux-gnu=/usr/bin/powerpc64le-linux-gnu-g++
+    g++-s390x-linux-gnu=/usr/bin/s390x-linux-gnu-g++
+    g++-riscv64-linux-gnu=/usr/bin/riscv64-linux-gnu-g++
+    mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix
+    g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix
+    wine=/usr/bin/wine wine64=/usr/lib/wine/wine64 file=/usr/bin/file
+    unzip=/usr/bin/unzip lintian=/usr/bin/lintian strip-nondeterminism=/usr/bin/strip-nondeterminism
+)
+# Wine's 32-bit loader, where the kernel runs 32-bit code: it comes from Debian's i386
+# architecture, which dpkg must be told of first. The probe needs an assembler and a linker.
+scripts/need binutils=/usr/bin/as python3=/usr/bin/python3
+status=0
+scripts/probe-32-bit || status=$?
+case $status in
+0)
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+    packages+=(wine32:i386=/usr/lib/wine/wine)
+    ;;
+1) ;;
+*) exit 1 ;;
+esac
+scripts/need "${packages[@]}"
 
 step "format"
 scripts/check-format
@@ -36,12 +78,11 @@ CC=clang CXX=clang++ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 scripts/test-fuzz
 
+step "Debian's other architectures: each built by its cross compiler and tested under qemu-user"
+scripts/test-cross
+
 step "windows: both builds, each tested under Wine where it can run"
-scripts/need mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix \
-    g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix wine=/usr/bin/wine \
-    wine64=/usr/lib/wine/wine64 file=/usr/bin/file
 scripts/test-windows
 
-step "install and packages: lintian, both zips, two builds that must give the same bytes"
-scripts/need unzip=/usr/bin/unzip lintian=/usr/bin/lintian
+step "install and packages: lintian, every .deb and both zips, two builds that must give the same bytes"
 scripts/test-package

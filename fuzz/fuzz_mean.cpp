@@ -1,7 +1,8 @@
-// Any count and any sum 100 values can make: the mean's field against the exact reference.
+// Any count and any sum 100 values can make: the mean and its field against the exact
+// references.
 
 #include "console/fixed.hpp"
-#include "reference_field.hpp"
+#include "reference.hpp"
 #include "series/series.hpp"
 
 #include <array>
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table[static_cast<std::size_t>(i)] =
             static_cast<std::int32_t>(sum / count + (i < sum % count ? 1 : 0));
     const double mean = ComputeMean(table, count);
+    if (mean != reference::Mean(sum, count)) std::abort();
 
     std::array<char, console::FixedTextMax> field;
     const auto length = console::FormatFixed({mean, 6, 2}, field);

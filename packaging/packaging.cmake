@@ -1,12 +1,13 @@
-# Installation and packages: a .deb on Linux, a zip on Windows. The same commit gives the
-# same bytes in every package, on any machine: one time for every file (from the last commit,
-# see packaging/cpack-options.cmake.in), fixed owners and modes, nothing from the builder.
+# Installation and packages: a .deb on Linux (for the architecture of the build), a zip on
+# Windows. The same commit and toolchain give the same bytes in every package, on any
+# machine: one time for every file (from the last commit, see cpack-options.cmake.in), fixed
+# owners and modes, nothing from the builder. Everything that makes a release is in this
+# folder; the version and the date come from its changelog (release.cmake).
 
 include(GNUInstallDirs)
 
-set(PRUMER_RELEASE_EPOCH 1797206400) # 2026-12-14, the date of this release
 # Directories get the same modes whatever the builder's umask (for the packages, see also
-# packaging/modes.cmake).
+# modes.cmake).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
@@ -14,7 +15,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTOR
 # gzip -n leaves the file's name and time out, so the same text gives the same bytes.
 function(prumer_gzip source output)
     add_custom_command(OUTPUT ${output}
-        COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} > ${output}
+        COMMAND gzip -9n -c ${source} > ${output}
         DEPENDS ${source})
 endfunction()
 
@@ -28,7 +29,7 @@ function(prumer_copyright_file output)
     string(REPLACE "\n\n" "\n.\n" text "${text}")
     string(REPLACE "\n" "\n " text "${text}")
     set(PRUMER_LICENSE_TEXT " ${text}")
-    configure_file(packaging/copyright.in ${output} @ONLY)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${output} @ONLY)
 endfunction()
 
 if(WIN32)
@@ -36,8 +37,8 @@ if(WIN32)
     install(TARGETS prumer RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
 else()
-    prumer_gzip(docs/prumer.1 prumer.1.gz)
-    prumer_gzip(packaging/changelog changelog.gz)
+    prumer_gzip(${PRUMER_MANUAL} prumer.1.gz)
+    prumer_gzip(${PRUMER_CHANGELOG} changelog.gz)
     add_custom_target(prumer_documents ALL DEPENDS prumer.1.gz changelog.gz)
     prumer_copyright_file(copyright)
 
@@ -46,7 +47,7 @@ else()
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
     # Only in the .deb, which installs the projects below; an install by hand leaves it out.
-    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME prumer COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 
@@ -60,12 +61,10 @@ negative one, lists the numbers it counted and prints their mean with two
 decimals. It reads files and pipes as well as a terminal, and reports any
 failed read or write, or an invalid number, with exit status 1.]])
 set(CPACK_STRIP_FILES ON)
-configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake.in cpack-options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-options.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/modes.cmake)
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(CPACK_PRUMER_PYTHON ${Python3_EXECUTABLE})
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/repack.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/normalize.cmake)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
@@ -79,6 +78,11 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    # A cross build's toolchain file names its Debian architecture; a native build's is the
+    # machine's own, which CPack asks dpkg for.
+    if(PRUMER_DEBIAN_ARCH)
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PRUMER_DEBIAN_ARCH})
+    endif()
     # A static program needs no other package.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
     set(CPACK_INSTALL_CMAKE_PROJECTS
