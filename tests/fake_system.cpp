@@ -56,16 +56,21 @@ Transfer Read(std::span<char> block) {
     fake.readSizes.push_back(block.size());
     if (const auto failure = fake.readFailures.find(number); failure != fake.readFailures.end())
         return {0, failure->second};
-    const std::size_t n =
-        std::min({block.size(), fake.readLimit, fake.input.size() - fake.consumed});
-    std::copy_n(fake.input.data() + fake.consumed, n, block.data());
-    fake.consumed += n;
+    const std::size_t n = std::min({block.size(), fake.readLimit,
+                                    fake.input.size() - std::min(fake.offset, fake.input.size())});
+    std::copy_n(fake.input.data() + fake.offset, n, block.data());
+    fake.offset += n;
     return {n, 0};
 }
 
-void GiveBack(std::size_t count) {
-    fake.giveBacks.push_back(count);
-    if (fake.seekable && count <= fake.consumed) fake.consumed -= count;
+std::optional<std::uint64_t> InputOffset() {
+    if (!fake.seekable) return std::nullopt;
+    return fake.offset;
+}
+
+void SeekInput(std::uint64_t offset) {
+    fake.seeks.push_back(offset);
+    if (fake.seekable) fake.offset = offset;
 }
 
 StreamKind OpenOutput() {
@@ -79,6 +84,7 @@ Transfer Write(std::span<const char> bytes) {
         return {0, failure->second};
     const std::size_t n = std::min(bytes.size(), fake.writeLimit);
     fake.writes.emplace_back(bytes.data(), n);
+    if (fake.sharedWithOutput) fake.offset += n;
     return {n, 0};
 }
 

@@ -18,7 +18,8 @@ struct FakeSystem {
     std::size_t readLimit = std::numeric_limits<std::size_t>::max(); // most bytes per read
     std::map<int, std::int32_t> readFailures;                        // read number (from 1) -> code
     sys::StreamKind inputKind = sys::StreamKind::Stream;
-    bool seekable = true; // a file on disk, which can take back what was read and not taken
+    bool seekable = true;          // a file on disk, which has an offset that can be set
+    bool sharedWithOutput = false; // one open file for both streams: writes move its offset
 
     // Standard output.
     sys::StreamKind outputKind = sys::StreamKind::Stream;
@@ -26,10 +27,10 @@ struct FakeSystem {
     std::map<int, std::int32_t> writeFailures; // write number (from 1) -> code
 
     // What the program did.
-    std::size_t consumed = 0; // where the next reader of the same open file starts
+    std::size_t offset = 0; // where the next reader of the same open file starts
     int reads = 0;
     std::vector<std::size_t> readSizes; // how many bytes each read asked for
-    std::vector<std::size_t> giveBacks; // how many bytes each give-back asked to return
+    std::vector<std::size_t> seeks;     // each offset the program asked for
     int outputOpened = 0;
     int writeCalls = 0;
     std::vector<std::string> writes;      // accepted writes to standard output, in order

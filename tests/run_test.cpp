@@ -86,29 +86,50 @@ const RestCase RestCases[] = {
     {"more than a block left over", "-1\n\n" + std::string(150000, 'x'), std::string(150000, 'x')},
 };
 
-// Whatever the size of the reads, the next reader starts right after the last byte taken.
+// Whatever the size of the reads, the next reader starts right after the last byte taken;
+// and so it does when standard output is the same open file, whose offset the run's writes
+// have moved.
 TEST(Run, TheRestOfAFileIsLeftForTheNextReader) {
     for (const auto& row : RestCases) {
         for (std::size_t limit : {std::size_t{1}, std::size_t{7}, std::size_t{65536}}) {
-            auto& fake = ResetFake();
-            fake.input = row.input;
-            fake.readLimit = limit;
-            EXPECT_EQ(RunWithFake(), 0) << row.name;
-            EXPECT_EQ(fake.input.substr(fake.consumed), row.rest) << row.name << ", " << limit;
+            for (bool shared : {false, true}) {
+                // Read a little at a time, a shared file would get the run's own writes
+                // between its reads; a file is read 64 KiB at a time.
+                if (shared && limit < 65536) continue;
+                auto& fake = ResetFake();
+                fake.input = row.input;
+                fake.readLimit = limit;
+                fake.sharedWithOutput = shared;
+                EXPECT_EQ(RunWithFake(), 0) << row.name;
+                EXPECT_EQ(fake.input.substr(fake.offset), row.rest)
+                    << row.name << ", reads of " << limit << (shared ? ", shared" : "");
+            }
         }
     }
 }
 
-TEST(Run, InputThatCannotTakeBytesBackChangesNothingElse) {
+// A file that does not start at its beginning: the next reader starts right after the last
+// byte taken, counted from where the run began.
+TEST(Run, TheRunStartsWhereTheFileStands) {
+    auto& fake = ResetFake();
+    fake.input = "read by someone else\n4\n-1\n\nrest\n";
+    fake.offset = 21;
+    fake.sharedWithOutput = true;
+    EXPECT_EQ(RunWithFake(), 0);
+    EXPECT_EQ(fake.Output(), Prompts(1, 2) + Tail("4, ", "  4.00"));
+    EXPECT_EQ(fake.input.substr(fake.offset), "rest\n");
+}
+
+TEST(Run, InputWithNoOffsetChangesNothingElse) {
     auto& fake = ResetFake();
     fake.input = "4\n-1\n\nmore\n";
     fake.seekable = false;
     EXPECT_EQ(RunWithFake(), 0);
     EXPECT_EQ(fake.Output(), Prompts(1, 2) + Tail("4, ", "  4.00"));
     EXPECT_TRUE(fake.errorWrites.empty());
-    // The give-back was asked for, refused, and the bytes stay taken.
-    EXPECT_EQ(fake.giveBacks, std::vector<std::size_t>{5});
-    EXPECT_EQ(fake.consumed, fake.input.size());
+    // Nothing to set, and the bytes stay taken.
+    EXPECT_TRUE(fake.seeks.empty());
+    EXPECT_EQ(fake.offset, fake.input.size());
 }
 
 TEST(Run, OnADeviceEveryStatementIsOneWrite) {

@@ -28,7 +28,8 @@ std::optional<std::int32_t> ReadInteger();
 // Discards the input up to and including the next line feed, or up to the end of input.
 void SkipRestOfLine();
 // At the normal end of a run: what was read but not taken goes back to standard input, so
-// the next reader of the same open file starts right after the last byte the run took.
+// the next reader of the same open file starts right after the last byte the run took, even
+// when the run's writes to that same file have moved its offset. Only a file can take back.
 void GiveBackUnread();
 
 // One write statement: its items, in order, then a flush when standard output is a

@@ -5,6 +5,7 @@
 #include "console/system.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace console {
 namespace {
@@ -25,6 +26,8 @@ struct Input {
     bool opened = false;
     bool ended = false;    // final: no read after it; what is held from pos on is never taken
     char* block = nullptr; // BlockSize bytes
+    std::optional<std::uint64_t> start; // a file's offset at the first read
+    std::uint64_t read = 0;             // bytes read in all
 };
 
 Input input;
@@ -57,6 +60,7 @@ bool Fill() {
             return false;
         }
         if (kind == sys::StreamKind::Device) input.readMax = DeviceReadMax;
+        if (kind == sys::StreamKind::Stream) input.start = sys::InputOffset();
     }
     const auto got = sys::Read({input.block, input.readMax});
     if (got.error != 0) {
@@ -65,6 +69,7 @@ bool Fill() {
     }
     input.pos = 0;
     input.end = got.count;
+    input.read += got.count;
     input.ended = got.count == 0;
     return !input.ended;
 }
@@ -106,7 +111,9 @@ std::optional<std::int32_t> ReadInteger() {
 }
 
 void GiveBackUnread() {
-    if (const auto unread = input.end - input.pos) sys::GiveBack(unread);
+    // The offset is set outright, not moved back over the unread bytes: when standard output
+    // is the same open file, the run's own writes have moved it too.
+    if (input.start) sys::SeekInput(*input.start + input.read - (input.end - input.pos));
 }
 
 void SkipRestOfLine() {

@@ -87,9 +87,15 @@ Transfer Read(std::span<char> block) {
     }
 }
 
-// A pipe or a terminal refuses (ESPIPE), and that is all: the bytes are theirs to lose.
-void GiveBack(std::size_t count) {
-    lseek(STDIN_FILENO, -static_cast<off_t>(count), SEEK_CUR);
+// A pipe or a terminal has no offset (ESPIPE).
+std::optional<std::uint64_t> InputOffset() {
+    const off_t offset = lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (offset < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(offset);
+}
+
+void SeekInput(std::uint64_t offset) {
+    lseek(STDIN_FILENO, static_cast<off_t>(offset), SEEK_SET);
 }
 
 StreamKind OpenOutput() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -31,10 +32,12 @@ void StartUp(const char* programPath);
 StreamKind OpenInput();
 // One read of at most block.size() bytes. No bytes and no error: the end of input.
 Transfer Read(std::span<char> block);
-// Moves standard input back over `count` bytes that were read but not taken, so that the
-// next reader of the same open file starts with them. Only a file on disk can; for anything
-// else, and on any failure, nothing changes.
-void GiveBack(std::size_t count);
+// Where in its file the next read of standard input starts: only a file on disk has such a
+// place; anything else (a pipe, a terminal) has none.
+std::optional<std::uint64_t> InputOffset();
+// Sets where the next read of standard input starts, so that the next reader of the same
+// open file starts there. On any failure nothing changes.
+void SeekInput(std::uint64_t offset);
 
 // Standard output: what kind of file it is, asked once, at the first write statement.
 StreamKind OpenOutput();

@@ -68,13 +68,19 @@ Transfer Read(std::span<char> block) {
     return {0, static_cast<std::int32_t>(error)};
 }
 
-// A pipe or a console cannot take bytes back: they are theirs to lose.
-void GiveBack(std::size_t count) {
+// A pipe or a console has no file pointer.
+std::optional<std::uint64_t> InputOffset() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (GetFileType(input) != FILE_TYPE_DISK) return;
-    LARGE_INTEGER back;
-    back.QuadPart = -static_cast<LONGLONG>(count);
-    SetFilePointerEx(input, back, nullptr, FILE_CURRENT);
+    if (GetFileType(input) != FILE_TYPE_DISK) return std::nullopt;
+    LARGE_INTEGER offset;
+    if (!SetFilePointerEx(input, LARGE_INTEGER{}, &offset, FILE_CURRENT)) return std::nullopt;
+    return static_cast<std::uint64_t>(offset.QuadPart);
+}
+
+void SeekInput(std::uint64_t offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    SetFilePointerEx(GetStdHandle(STD_INPUT_HANDLE), to, nullptr, FILE_BEGIN);
 }
 
 StreamKind OpenOutput() {

@@ -6,7 +6,7 @@ import tempfile
 import time
 import unittest
 
-from prumer_run import MODULE, ON_WINE, Result, Terminal, prompts, run, tail
+from prumer_run import MODULE, ON_WINE, TIMEOUT, Result, Terminal, command, prompts, run, tail
 
 STREAMS = [("file", "file"), ("pipe", "pipe"), ("file", "pipe"), ("pipe", "file")]
 
@@ -81,6 +81,19 @@ class NextReader(unittest.TestCase):
                 after = subprocess.run(["cat"], stdin=answers, capture_output=True, check=True)
                 self.assertEqual(after.stdout, rest)
 
+
+    def test_standard_output_the_same_open_file(self):
+        # prumer <>answers >&0: the run's own writes move the offset the next reader gets.
+        expected = prompts(1, 2) + tail(b"4, ", b"  4.00")
+        with tempfile.TemporaryFile() as answers:
+            answers.write(b"4\n-1\n\nrest\n")
+            answers.seek(0)
+            proc = subprocess.run(command(), stdin=answers, stdout=answers,
+                                  stderr=subprocess.PIPE, timeout=TIMEOUT)
+            self.assertEqual((proc.stderr, proc.returncode), (b"", 0))
+            # Right after the closing line: the rest of the input, then what the run wrote
+            # after it.
+            self.assertEqual(os.read(answers.fileno(), 1 << 16), b"rest\n" + expected)
 
     def test_a_file_of_more_than_2_gib(self):
         # A 32-bit system must use 64-bit offsets even to ask what kind of file this is.
