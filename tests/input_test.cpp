@@ -118,6 +118,29 @@ TEST_P(NumberText, ConvertsAsTheRulesSay) {
     }
 }
 
+// Bytes 128 to 255 are not blanks, wherever they stand in a number text or right after it:
+// each makes the text invalid. (A signed char compared with 32 would take them for blanks.)
+TEST_P(NumberText, HighBytesAreNeverBlank) {
+    const std::pair<std::string, std::string> places[] = {
+        {"", "5"},   {"+", "5"},    {"-", "5"},   {"$", "1F"},        {"0x", "1F"}, {"0", ""},
+        {"0", "1"},  {"00", "1"},   {"$00", "1"}, {"1", "2"},         {"$1", "F"},  {"12", ""},
+        {"$1F", ""}, {"-12", " 3"}, {"0x0", ""},  {"2147483647", ""},
+    };
+    for (int high = 128; high <= 255; ++high) {
+        for (const auto& [before, after] : places) {
+            auto& fake = ResetFake();
+            const std::string text = before + static_cast<char>(high) + after;
+            fake.input = text + "\n99\n";
+            fake.readLimit = GetParam();
+            ReadInteger();
+            SkipRestOfLine();
+            EXPECT_EQ(TakePending(), InvalidNumber)
+                << "byte " << high << " after \"" << before << '"';
+            EXPECT_EQ(ReadInteger(), 99) << "byte " << high << " after \"" << before << '"';
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Blocks, NumberText,
                          testing::Values(std::size_t{1}, std::size_t{3}, std::size_t{65536}));
 

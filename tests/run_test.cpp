@@ -178,6 +178,7 @@ struct FailedRun {
     std::map<int, std::int32_t> writeFailures;
     std::optional<std::string> output; // what standard output holds in the end
     std::string message;               // second line of the report
+    std::size_t readLimit = 65536;     // most bytes per read
 };
 
 const FailedRun FailedRuns[] = {
@@ -226,6 +227,16 @@ const FailedRun FailedRuns[] = {
      {{1, 28}},
      "",
      "I/O error 28."},
+    // A later failure within one statement replaces an earlier one: the read that fails
+    // while the rest of an invalid number's line is skipped is the one reported.
+    {"an invalid number, then a failed read in the rest of its line",
+     "abc def\n",
+     StreamKind::Stream,
+     {{2, 21}},
+     {},
+     Prompts(1, 1),
+     "I/O error 21.",
+     3},
     {"a full buffer refused in the middle of the run",
      Lines(100, "1000000000\n"),
      StreamKind::Stream,
@@ -242,6 +253,7 @@ TEST(Run, FailuresEndWithTheReportAndStatusOne) {
         fake.outputKind = row.kind;
         fake.readFailures = row.readFailures;
         fake.writeFailures = row.writeFailures;
+        fake.readLimit = row.readLimit;
         EXPECT_EQ(RunWithFake(), 1) << row.name;
         if (row.output) {
             EXPECT_EQ(fake.Output(), *row.output) << row.name;

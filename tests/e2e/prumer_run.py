@@ -5,11 +5,15 @@ for another system (qemu-user, Wine), as a list like CMake's CROSSCOMPILING_EMUL
 PRUMER_WRAPPER, if set, a command that runs around it (valgrind).
 """
 
+import fcntl
 import os
 import re
 import select
+import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 
 PROGRAM = os.environ["PRUMER"]
@@ -19,10 +23,37 @@ MODULE = os.path.basename(PROGRAM)
 ON_WINE = PROGRAM.endswith(".exe")
 TIMEOUT = 120 if EMULATOR or WRAPPER else 20
 
+# Tools that some tests need. A missing one fails its tests, unless PRUMER_ALLOW_MISSING
+# names it (names separated by spaces): then they are skipped, and the log says why.
+ALLOW_MISSING = os.environ.get("PRUMER_ALLOW_MISSING", "").split()
+MISSING_TOOL = "is not installed, and PRUMER_ALLOW_MISSING allows that"
+
 REPORT = re.compile(
     rb"Exception EInOutError in module (?P<module>[^\r\n]+) at (?P<location>[0-9A-F]{8})\.\r\n"
     rb"(?P<message>[^\r\n]*)\r\n\r\n"
 )
+
+
+def require(test, tool):
+    """Fails the test when `tool` is not installed, or skips it where that is allowed."""
+    if shutil.which(tool):
+        return
+    if tool in ALLOW_MISSING:
+        test.skipTest(f"{tool} {MISSING_TOOL}")
+    test.fail(f"{tool} is not installed (PRUMER_ALLOW_MISSING={tool} turns this into a skip)")
+
+
+def unread(fd):
+    """How many bytes the pipe behind `fd` holds."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+def wait_until(condition, what):
+    deadline = time.monotonic() + TIMEOUT
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"waited in vain for {what}")
+        time.sleep(0.01)
 
 
 def command(prefix=(), args=()):

@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-from prumer_run import MODULE, ON_WINE, PROGRAM, TIMEOUT, command
+from prumer_run import MODULE, ON_WINE, PROGRAM, TIMEOUT, command, require
 
 SESSIONS = itertools.count()
 
@@ -95,9 +95,9 @@ def image_range(path):
     return base, base + size
 
 
-@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
 class Console(unittest.TestCase):
     def setUp(self):
+        require(self, "tmux")
         self.screens = []
 
     def tearDown(self):

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from prumer_run import command
+from prumer_run import command, require
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -71,6 +71,7 @@ def run_session(commands):
 
 class Examples(unittest.TestCase):
     def test_sessions_print_what_they_show(self):
+        require(self, "man")
         # A rendered manual page shows no space at the end of a line; the README does.
         for document, found, shown in [
             ("README.md", readme_sessions(), lambda line: line),

@@ -4,14 +4,13 @@ calls, and what the program must then do. Linux only."""
 import contextlib
 import os
 import re
-import shutil
 import subprocess
 import tempfile
 import threading
 import time
 import unittest
 
-from prumer_run import ON_WINE, command, prompts, run, tail
+from prumer_run import ON_WINE, command, prompts, require, run, tail
 
 SHORT = b"4\n7\n-1\n"
 SHORT_OUT = prompts(1, 3) + tail(b"4, 7, ", b"  5.50")
@@ -109,6 +108,15 @@ class FaultMatrix(unittest.TestCase):
             with open(read_only_path, "rb") as written:
                 self.assertEqual(written.read(), b"untouched")
 
+    def test_a_short_run_to_a_pipe_is_one_write_at_the_end(self):
+        require(self, "strace")
+        with tempfile.NamedTemporaryFile() as log:
+            result = run(SHORT, prefix=["strace", "-f", "-qq", "-e", "trace=write", "-o", log.name])
+            with open(log.name) as lines:
+                writes = [line for line in lines if re.search(r"\bwrite\(1,", line)]
+        self.assertEqual((result.out, result.status), (SHORT_OUT, 0))
+        self.assertEqual(len(writes), 1, writes)
+
     def test_standard_error_closed_during_a_failure(self):
         proc = subprocess.run(command(), input=b"x\n", capture_output=False,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -116,8 +124,8 @@ class FaultMatrix(unittest.TestCase):
         self.assertEqual(proc.stdout, prompts(1, 1))
         self.assertEqual(proc.returncode, 1)
 
-    @unittest.skipUnless(shutil.which("strace"), "strace is not installed")
     def test_kernel_failures(self):
+        require(self, "strace")
         first_read = nth_read_of_stdin(SHORT)
         rows = [
             ("EIO in the first read of standard input", inject("read", "EIO", first_read),

@@ -6,7 +6,8 @@ import tempfile
 import time
 import unittest
 
-from prumer_run import MODULE, ON_WINE, TIMEOUT, Result, Terminal, command, prompts, run, tail
+from prumer_run import (MODULE, ON_WINE, TIMEOUT, Result, Terminal, command, prompts, run, tail,
+                        unread, wait_until)
 
 STREAMS = [("file", "file"), ("pipe", "pipe"), ("file", "pipe"), ("pipe", "file")]
 
@@ -105,6 +106,49 @@ class NextReader(unittest.TestCase):
             self.assertEqual((result.out, result.err, result.status),
                              (prompts(1, 2) + tail(b"4, ", b"  4.00"), b"", 0))
             self.assertEqual(os.read(answers.fileno(), 5), b"rest\n")
+
+
+def written_by_the_closing_wait(data):
+    """Runs the program with pipes on both sides, fed `data`, up to its closing wait.
+    Returns what the output pipe holds then, all that follows it, and the exit status."""
+    in_read, in_write = os.pipe()
+    out_read, out_write = os.pipe()
+    proc = subprocess.Popen(command(), stdin=in_read, stdout=out_write, stderr=subprocess.DEVNULL)
+    os.close(out_write)
+    try:
+        # The program reads again only once it has used all it holds. So once the lone "x"
+        # sent after the answers has been read, the closing wait has begun, and every
+        # statement before it has run.
+        for part in [data, b"x"]:
+            os.write(in_write, part)
+            wait_until(lambda: unread(in_read) == 0, "the program to read its input")
+        early = os.read(out_read, unread(out_read)) if unread(out_read) else b""
+        os.write(in_write, b"\n")
+        os.close(in_write)
+        rest = b""
+        while chunk := os.read(out_read, 65536):
+            rest += chunk
+        return early, rest, proc.wait(timeout=TIMEOUT)
+    finally:
+        os.close(in_read)
+        os.close(out_read)
+
+
+class OutputToAPipe(unittest.TestCase):
+    """A terminal gets each statement as it ends (TerminalRuns); a pipe gets nothing but full
+    blocks of 1 KiB while the run goes on, and the rest at its end."""
+
+    def test_nothing_but_full_blocks_before_the_end(self):
+        long = b"1000000000\n" * 69 + b"-1\n"  # more than 1 KiB of output, less than 2
+        for name, data, out in [
+            ("a short run", b"4\n7\n-1\n", prompts(1, 3) + tail(b"4, 7, ", b"  5.50")),
+            ("a run of more than 1 KiB", long,
+             prompts(1, 70) + tail(b"1000000000, " * 69, b"1000000000.00")),
+        ]:
+            with self.subTest(name):
+                early, rest, status = written_by_the_closing_wait(data)
+                self.assertEqual(early, out[:len(out) // 1024 * 1024])
+                self.assertEqual((early + rest, status), (out, 0))
 
 
 class FailureReports(unittest.TestCase):
