@@ -1,6 +1,6 @@
 #include "console/console.hpp"
 
-#include "console/parts.hpp"
+#include "console/startup.hpp"
 
 namespace console {
 namespace {

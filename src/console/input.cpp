@@ -1,7 +1,7 @@
 #include "console/console.hpp"
 #include "console/number.hpp"
-#include "console/parts.hpp"
 #include "console/scan.hpp"
+#include "console/startup.hpp"
 #include "console/system.hpp"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "console/console.hpp"
-#include "console/parts.hpp"
+#include "console/startup.hpp"
 #include "console/system.hpp"
 
 #include <algorithm>
