@@ -21,16 +21,17 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 case $1 in
 --start-server)
     # A server per program takes seconds to start; this one stays for all of them. It can
-    # stay only in a prefix folder that exists. The first program in a new prefix starts
-    # Wine's background services, which inherit its streams: on /dev/null they keep no test
-    # runner waiting for the end of a pipe.
-    mkdir -p "$WINEPREFIX" &&
-        '@PRUMER_WINE_SERVER@' -p60 </dev/null >/dev/null 2>&1 &&
-        exec '@PRUMER_WINE_LOADER@' cmd /c exit 0 </dev/null >/dev/null 2>&1
-    exit 1 ;;
+    # stay only in a prefix folder that exists. One already running (another test run's)
+    # serves as well. The first program in a new prefix starts Wine's background services,
+    # which inherit its streams: on /dev/null they keep no test runner waiting for the end
+    # of a pipe.
+    mkdir -p "$WINEPREFIX" || exit 1
+    '@PRUMER_WINE_SERVER@' -p60 </dev/null >/dev/null 2>&1
+    exec '@PRUMER_WINE_LOADER@' cmd /c exit 0 </dev/null >/dev/null 2>&1 ;;
 --stop-server)
+    # Stopped for good before the next run can start its own.
     '@PRUMER_WINE_SERVER@' -k 2>/dev/null
-    exit 0 ;;
+    exec '@PRUMER_WINE_SERVER@' -w ;;
 esac
 exec '@PRUMER_WINE_LOADER@' "$@"
 ]])

@@ -98,23 +98,27 @@ const NumberCase NumberCases[] = {
 
 class NumberText : public testing::TestWithParam<std::size_t> {};
 
-// Each text on a line of its own, delivered in whole blocks and a byte at a time, so that
-// every part of a text also meets the end of a block.
+// Each text on a line of its own, and as the last bytes of the input, delivered in whole
+// blocks and a byte at a time, so that every part of a text also meets the end of a block.
 TEST_P(NumberText, ConvertsAsTheRulesSay) {
     for (const auto& row : NumberCases) {
-        auto& fake = ResetFake();
-        fake.input = row.text + "\n99\n";
-        fake.readLimit = GetParam();
-        const auto value = ReadInteger();
-        SkipRestOfLine();
-        const auto shown = row.text.substr(0, 40);
-        if (row.value) {
-            EXPECT_EQ(value, row.value) << shown;
-            EXPECT_EQ(TakePending(), 0) << shown;
-        } else {
-            EXPECT_EQ(TakePending(), InvalidNumber) << shown;
+        for (const std::string after : {"\n99\n", ""}) {
+            auto& fake = ResetFake();
+            fake.input = row.text + after;
+            fake.readLimit = GetParam();
+            const auto value = ReadInteger();
+            SkipRestOfLine();
+            const auto shown = row.text.substr(0, 40) + (after.empty() ? " at the end" : "");
+            if (row.value) {
+                EXPECT_EQ(value, row.value) << shown;
+                EXPECT_EQ(TakePending(), 0) << shown;
+            } else {
+                EXPECT_EQ(TakePending(), InvalidNumber) << shown;
+            }
+            if (!after.empty()) {
+                EXPECT_EQ(ReadInteger(), 99) << "the rest of the line is discarded after " << shown;
+            }
         }
-        EXPECT_EQ(ReadInteger(), 99) << "the rest of the line is discarded after " << shown;
     }
 }
 

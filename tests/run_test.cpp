@@ -82,6 +82,7 @@ const RestCase RestCases[] = {
     {"CR LF lines and blank lines at a prompt", "\r\n\r\n4\r\n \r\n-1\r\nclosing\r\nnext\r\n",
      "next\r\n"},
     {"Ctrl+Z at a prompt", "4\n7\x1Arest\n", "\x1Arest\n"},
+    {"Ctrl+Z among blanks at a prompt", "4\n \n\t\x1Arest\n", "\x1Arest\n"},
     {"Ctrl+Z in the closing wait", "4\n-1\nab\x1A\ncd\n", "\x1A\ncd\n"},
     {"more than a block left over", "-1\n\n" + std::string(150000, 'x'), std::string(150000, 'x')},
 };

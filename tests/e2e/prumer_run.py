@@ -105,7 +105,12 @@ def run(data=b"", stdin="pipe", stdout="pipe", prefix=(), args=()):
         proc = subprocess.Popen(
             command(prefix, args), stdin=stdin_arg, stdout=stdout_arg, stderr=subprocess.PIPE,
             preexec_fn=lambda: [os.close(fd) for fd in closed])
-        out, err = proc.communicate(data if stdin == "pipe" else None, timeout=TIMEOUT)
+        try:
+            out, err = proc.communicate(data if stdin == "pipe" else None, timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            proc.kill()  # a program that hangs must not outlive its test
+            proc.communicate()
+            raise
         if stdout == "file":
             outfile.seek(0)
             out = outfile.read()

@@ -38,8 +38,9 @@ def nth_read_of_stdin(data):
 
 
 def inject(syscall, error, when):
-    return ["strace", "-f", "-qq", "-o", "/dev/null", "-e",
-            f"inject={syscall}:error={error}:when={when}"]
+    """strace's prefix that fails the given call; error is an errno name, or retval=N."""
+    fault = error if error.startswith("retval=") else f"error={error}"
+    return ["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"inject={syscall}:{fault}:when={when}"]
 
 
 def nonblocking_pipe_fed_later(data):
@@ -133,6 +134,12 @@ class FaultMatrix(unittest.TestCase):
             ("EINTR in a read", inject("read", "EINTR", first_read), SHORT_OUT, None, 0),
             ("EINTR in a write", inject("write", "EINTR", 1), SHORT_OUT, None, 0),
             ("EAGAIN in a write", inject("write", "EAGAIN", 1), SHORT_OUT, None, 0),
+            ("EACCES in a write", inject("write", "EACCES", 1), b"", b"File access denied.", 1),
+            ("EPERM in a read", inject("read", "EPERM", first_read), prompts(1, 1),
+             b"File access denied.", 1),
+            # A write that moves nothing would otherwise be tried again for ever.
+            ("a write that writes nothing", inject("write", "retval=0", 1), b"",
+             b"I/O error 1117.", 1),
         ]
         for name, prefix, out, message, status in rows:
             for stdin in ["file", "pipe"]:

@@ -6,8 +6,8 @@ import tempfile
 import time
 import unittest
 
-from prumer_run import (MODULE, ON_WINE, TIMEOUT, Result, Terminal, command, prompts, run, tail,
-                        unread, wait_until)
+from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, Result, Terminal, command,
+                        prompts, run, tail, unread, wait_until)
 
 STREAMS = [("file", "file"), ("pipe", "pipe"), ("file", "pipe"), ("pipe", "file")]
 
@@ -43,6 +43,15 @@ class NormalRuns(unittest.TestCase):
                     self.assertEqual(result.out, expected)
                     self.assertEqual(result.err, b"")
                     self.assertEqual(result.status, 0)
+
+    @unittest.skipUnless(ON_WINE, "only a Windows program makes a Windows pipe")
+    def test_a_broken_windows_pipe_ends_the_input(self):
+        # Reads of a Windows pipe whose writer has closed fail with ERROR_BROKEN_PIPE.
+        program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
+        proc = subprocess.run([*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], program],
+                              input=b"4\n7", capture_output=True, timeout=TIMEOUT)
+        self.assertEqual((proc.stdout, proc.stderr, proc.returncode),
+                         (prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), b"", 0))
 
     def test_command_line_is_ignored(self):
         result = run(b"4\n-1\n", args=["--help", "-x"])
