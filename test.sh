@@ -84,5 +84,5 @@ scripts/test-cross
 step "windows: both builds, each tested under Wine where it can run"
 scripts/test-windows
 
-step "install and packages: lintian, every .deb and both zips, two builds that must give the same bytes"
+step "install and packages: lintian, every .deb and both zips, two builds giving the same bytes"
 scripts/test-package
