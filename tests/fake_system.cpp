@@ -56,9 +56,10 @@ Transfer Read(std::span<char> block) {
     fake.readSizes.push_back(block.size());
     if (const auto failure = fake.readFailures.find(number); failure != fake.readFailures.end())
         return {0, failure->second};
-    const std::size_t n = std::min({block.size(), fake.readLimit,
-                                    fake.input.size() - std::min(fake.offset, fake.input.size())});
-    std::copy_n(fake.input.data() + fake.offset, n, block.data());
+    // A shared file's offset can stand past the input, after the run's own writes.
+    const std::size_t at = std::min(fake.offset, fake.input.size());
+    const std::size_t n = std::min({block.size(), fake.readLimit, fake.input.size() - at});
+    std::copy_n(fake.input.data() + at, n, block.data());
     fake.offset += n;
     return {n, 0};
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,22 +90,20 @@ const RestCase RestCases[] = {
 
 // Whatever the size of the reads, the next reader starts right after the last byte taken;
 // and so it does when standard output is the same open file, whose offset the run's writes
-// have moved.
+// have moved. (Read a little at a time, a shared file would get the run's own writes between
+// its reads; a file is read 64 KiB at a time.)
 TEST(Run, TheRestOfAFileIsLeftForTheNextReader) {
+    const std::pair<std::size_t, bool> ways[] = {
+        {1, false}, {7, false}, {65536, false}, {65536, true}};
     for (const auto& row : RestCases) {
-        for (std::size_t limit : {std::size_t{1}, std::size_t{7}, std::size_t{65536}}) {
-            for (bool shared : {false, true}) {
-                // Read a little at a time, a shared file would get the run's own writes
-                // between its reads; a file is read 64 KiB at a time.
-                if (shared && limit < 65536) continue;
-                auto& fake = ResetFake();
-                fake.input = row.input;
-                fake.readLimit = limit;
-                fake.sharedWithOutput = shared;
-                EXPECT_EQ(RunWithFake(), 0) << row.name;
-                EXPECT_EQ(fake.input.substr(fake.offset), row.rest)
-                    << row.name << ", reads of " << limit << (shared ? ", shared" : "");
-            }
+        for (const auto& [limit, shared] : ways) {
+            auto& fake = ResetFake();
+            fake.input = row.input;
+            fake.readLimit = limit;
+            fake.sharedWithOutput = shared;
+            EXPECT_EQ(RunWithFake(), 0) << row.name;
+            EXPECT_EQ(fake.input.substr(fake.offset), row.rest)
+                << row.name << ", reads of " << limit << (shared ? ", shared" : "");
         }
     }
 }

@@ -24,14 +24,18 @@ def dead_pipe():
     return os.fdopen(writer, "wb")
 
 
+def traced(data, syscall):
+    """Runs the program under strace: its result, and its calls of `syscall` in order."""
+    with tempfile.NamedTemporaryFile() as log:
+        result = run(data, prefix=["strace", "-f", "-qq", "-e", f"trace={syscall}", "-o", log.name])
+        with open(log.name) as lines:
+            return result, [line for line in lines if f"{syscall}(" in line]
+
+
 def nth_read_of_stdin(data):
     """How many read calls the program makes up to and including its first of descriptor 0,
     so that an injection counted by strace hits exactly that one."""
-    with tempfile.NamedTemporaryFile() as log:
-        run(data, prefix=["strace", "-f", "-qq", "-e", "trace=read", "-o", log.name])
-        with open(log.name) as lines:
-            reads = [line for line in lines if "read(" in line]
-    for number, line in enumerate(reads, 1):
+    for number, line in enumerate(traced(data, "read")[1], 1):
         if re.search(r"\bread\(0,", line):
             return number
     raise AssertionError("the program never read its standard input")
@@ -111,10 +115,8 @@ class FaultMatrix(unittest.TestCase):
 
     def test_a_short_run_to_a_pipe_is_one_write_at_the_end(self):
         require(self, "strace")
-        with tempfile.NamedTemporaryFile() as log:
-            result = run(SHORT, prefix=["strace", "-f", "-qq", "-e", "trace=write", "-o", log.name])
-            with open(log.name) as lines:
-                writes = [line for line in lines if re.search(r"\bwrite\(1,", line)]
+        result, calls = traced(SHORT, "write")
+        writes = [call for call in calls if re.search(r"\bwrite\(1,", call)]
         self.assertEqual((result.out, result.status), (SHORT_OUT, 0))
         self.assertEqual(len(writes), 1, writes)
 

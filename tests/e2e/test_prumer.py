@@ -91,7 +91,6 @@ class NextReader(unittest.TestCase):
                 after = subprocess.run(["cat"], stdin=answers, capture_output=True, check=True)
                 self.assertEqual(after.stdout, rest)
 
-
     def test_standard_output_the_same_open_file(self):
         # prumer <>answers >&0: the run's own writes move the offset the next reader gets.
         expected = prompts(1, 2) + tail(b"4, ", b"  4.00")
@@ -131,7 +130,7 @@ def written_by_the_closing_wait(data):
         for part in [data, b"x"]:
             os.write(in_write, part)
             wait_until(lambda: unread(in_read) == 0, "the program to read its input")
-        early = os.read(out_read, unread(out_read)) if unread(out_read) else b""
+        early = os.read(out_read, held) if (held := unread(out_read)) else b""
         os.write(in_write, b"\n")
         os.close(in_write)
         rest = b""
