@@ -94,7 +94,7 @@ void WriteError(std::string_view text) {
 }
 
 std::string_view ModuleName() {
-    return "prumer";
+    return fake.moduleName;
 }
 
 std::uintptr_t ImageBase() {

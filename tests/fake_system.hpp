@@ -26,6 +26,8 @@ struct FakeSystem {
     std::size_t writeLimit = std::numeric_limits<std::size_t>::max(); // most bytes per write
     std::map<int, std::int32_t> writeFailures; // write number (from 1) -> code
 
+    std::string moduleName = "prumer";
+
     // What the program did.
     std::size_t offset = 0; // where the next reader of the same open file starts
     int reads = 0;

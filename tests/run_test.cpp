@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -159,7 +160,7 @@ Report ParseReport(const FakeSystem& fake) {
     if (fake.errorWrites.size() != 2) return {};
     EXPECT_EQ(fake.errorWrites[1], "\r\n");
     const std::string& text = fake.errorWrites[0];
-    const std::string head = "Exception EInOutError in module prumer at ";
+    const std::string head = "Exception EInOutError in module " + fake.moduleName + " at ";
     const auto lineEnd = text.find("\r\n");
     const bool wellFormed =
         text.starts_with(head) && lineEnd == head.size() + 9 && text[head.size() + 8] == '.' &&
@@ -260,6 +261,16 @@ TEST(Run, FailuresEndWithTheReportAndStatusOne) {
         }
         EXPECT_EQ(ParseReport(fake).message, row.message) << row.name;
     }
+}
+
+// The longest name and the longest message together still leave both lines whole.
+TEST(Run, TheLongestModuleNameLeavesTheReportWhole) {
+    auto& fake = ResetFake();
+    fake.input = "4\n";
+    fake.moduleName = std::string(sys::ModuleNameMax, 'n');
+    fake.readFailures = {{1, std::numeric_limits<std::int32_t>::min()}};
+    EXPECT_EQ(RunWithFake(), 1);
+    EXPECT_EQ(ParseReport(fake).message, "I/O error -2147483648.");
 }
 
 TEST(Run, AFailureInTheMiddleStopsTheRunThere) {

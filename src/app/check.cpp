@@ -3,6 +3,9 @@
 #include "console/console.hpp"
 #include "console/system.hpp"
 
+#include <cstddef>
+#include <string_view>
+
 namespace {
 
 EInOutError MakeError(std::int32_t code, std::uintptr_t site) {
@@ -18,12 +21,21 @@ EInOutError MakeError(std::int32_t code, std::uintptr_t site) {
     return error;
 }
 
+constexpr std::string_view Head = "Exception EInOutError in module ";
+constexpr std::string_view At = " at ";
+constexpr std::size_t LocationDigits = 8;
+
+// Room for every part at its longest, so that no name, however long, cuts off the location
+// or the message.
+constexpr std::size_t ReportMax = Head.size() + sys::ModuleNameMax + At.size() + LocationDigits +
+                                  MessageMax + 2 * (1 + console::LineEnd.size());
+
 // Two lines; nothing in them goes through a format, the module name least of all.
-Text<1024> ComposeReport(const EInOutError& error) {
-    Text<1024> report;
-    report << "Exception EInOutError in module " << sys::ModuleName() << " at ";
+Text<ReportMax> ComposeReport(const EInOutError& error) {
+    Text<ReportMax> report;
+    report << Head << sys::ModuleName().substr(0, sys::ModuleNameMax) << At;
     const auto offset = static_cast<std::uint32_t>(error.site - sys::ImageBase());
-    AppendNumber(report, offset, 16, 8);
+    AppendNumber(report, offset, 16, LocationDigits);
     const auto message = error.message.View();
     report << "." << console::LineEnd << message;
     if (!message.empty() && message.back() != '.') report << ".";

@@ -3,12 +3,16 @@
 
 #include "app/text.hpp"
 
+#include <cstddef>
 #include <cstdint>
+
+// The longest message: "I/O error " and a code of up to eleven characters.
+inline constexpr std::size_t MessageMax = 32;
 
 struct EInOutError {
     std::int32_t code;
     std::uintptr_t site; // where the check that raised it returns to
-    Text<32> message;
+    Text<MessageMax> message;
 };
 
 // Runs after every read and write statement. Returns when no I/O error is pending;

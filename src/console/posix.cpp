@@ -7,6 +7,7 @@
 #include "console/system.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <poll.h>
 #include <sys/stat.h>
@@ -21,6 +22,18 @@ namespace {
 // Windows' number for an I/O device error: EIO is 5 on Linux, and 5 means access denied.
 constexpr std::int32_t DeviceError = 1117;
 
+// Windows' numbers for the network errors that a socket on a standard stream can give.
+// On most Linux architectures these are 100 to 106, and 104, 105 and 106 already mean
+// something of the program's own; the numbers differ between architectures (MIPS), so
+// they are matched by name.
+constexpr std::int32_t NetworkDown = 10050;
+constexpr std::int32_t NetworkUnreachable = 10051;
+constexpr std::int32_t NetworkReset = 10052;
+constexpr std::int32_t ConnectionAborted = 10053;
+constexpr std::int32_t ConnectionReset = 10054;
+constexpr std::int32_t NoBufferSpace = 10055;
+constexpr std::int32_t AlreadyConnected = 10056;
+
 const char* programPath = "";
 
 std::int32_t CodeFor(int error) {
@@ -31,6 +44,20 @@ std::int32_t CodeFor(int error) {
         return AccessDenied;
     case EIO:
         return DeviceError;
+    case ENETDOWN:
+        return NetworkDown;
+    case ENETUNREACH:
+        return NetworkUnreachable;
+    case ENETRESET:
+        return NetworkReset;
+    case ECONNABORTED:
+        return ConnectionAborted;
+    case ECONNRESET:
+        return ConnectionReset;
+    case ENOBUFS:
+        return NoBufferSpace;
+    case EISCONN:
+        return AlreadyConnected;
     default:
         return error;
     }
@@ -115,12 +142,14 @@ void WriteError(std::string_view text) {
 }
 
 std::string_view ModuleName() {
-    static char path[4096];
+    static char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     std::string_view name =
         length > 0 ? std::string_view(path, static_cast<std::size_t>(length)) : programPath;
     if (const auto slash = name.rfind('/'); slash != name.npos) name.remove_prefix(slash + 1);
-    return name;
+    static_assert(NAME_MAX <= ModuleNameMax);
+    // Only argv[0] can be longer than a file name may be; the report has room for no more.
+    return name.substr(0, NAME_MAX);
 }
 
 std::uintptr_t ImageBase() {

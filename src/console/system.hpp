@@ -47,8 +47,11 @@ Transfer Write(std::span<const char> bytes);
 // The failure report, on standard error; a failure to write it is ignored.
 void WriteError(std::string_view text);
 
-// File name of the running executable, without its directory.
+// File name of the running executable, without its directory, at most ModuleNameMax bytes.
 std::string_view ModuleName();
+// The longest file name either system allows is 255 bytes (Linux) or 255 UTF-16 units
+// (Windows), and a unit takes at most three bytes of UTF-8.
+inline constexpr std::size_t ModuleNameMax = 255 * 3;
 // Address at which the executable's image starts.
 std::uintptr_t ImageBase();
 

@@ -15,7 +15,10 @@ namespace sys {
 namespace {
 
 // The executable's file name, UTF-8 while the program holds it.
-char moduleName[4 * MAX_PATH];
+char moduleName[ModuleNameMax];
+
+// The longest file name Windows allows, in UTF-16 units.
+constexpr std::size_t FileNameMax = 255;
 
 bool Usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
@@ -109,7 +112,7 @@ std::string_view ModuleName() {
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
     std::wstring_view full(path, length < MAX_PATH * 4 ? length : 0);
     if (const auto slash = full.rfind(L'\\'); slash != full.npos) full.remove_prefix(slash + 1);
-    const std::string name = Narrow(full, CP_UTF8);
+    const std::string name = Narrow(full.substr(0, FileNameMax), CP_UTF8);
     const std::size_t size = name.size() < sizeof moduleName ? name.size() : 0;
     name.copy(moduleName, size);
     return {moduleName, size};

@@ -2,15 +2,19 @@
 calls, and what the program must then do. Linux only."""
 
 import contextlib
+import errno
 import os
 import re
+import socket
+import struct
 import subprocess
 import tempfile
 import threading
 import time
 import unittest
+from multiprocessing.pool import ThreadPool
 
-from prumer_run import ON_WINE, command, prompts, require, run, tail
+from prumer_run import EMULATOR, ON_WINE, PROGRAM, TIMEOUT, command, prompts, require, run, tail
 
 SHORT = b"4\n7\n-1\n"
 SHORT_OUT = prompts(1, 3) + tail(b"4, 7, ", b"  5.50")
@@ -45,6 +49,32 @@ def inject(syscall, error, when):
     """strace's prefix that fails the given call; error is an errno name, or retval=N."""
     fault = error if error.startswith("retval=") else f"error={error}"
     return ["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"inject={syscall}:{fault}:when={when}"]
+
+
+@contextlib.contextmanager
+def reset_connection():
+    """One end of a TCP connection on the loopback address whose peer has reset it."""
+    with socket.create_server(("127.0.0.1", 0)) as server:
+        with socket.create_connection(server.getsockname()) as ours:
+            theirs, _ = server.accept()
+            with theirs:
+                # A close that lingers for no time sends RST, not FIN.
+                ours.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                ours.close()
+                time.sleep(0.1)  # for the RST to arrive
+                yield theirs
+
+
+# The network errors, which on Linux are numbered where the program's own codes are, and
+# Windows' numbers for them.
+NETWORK_ERRORS = {
+    "ENETDOWN": 10050, "ENETUNREACH": 10051, "ENETRESET": 10052, "ECONNABORTED": 10053,
+    "ECONNRESET": 10054, "ENOBUFS": 10055, "EISCONN": 10056,
+}
+
+# Messages that mean something of the program's own, which no system error may give.
+OWN_MESSAGES = {b"Invalid numeric input.", b"I/O error 104.", b"I/O error 105.",
+                b"I/O error 106."}
 
 
 def nonblocking_pipe_fed_later(data):
@@ -123,7 +153,7 @@ class FaultMatrix(unittest.TestCase):
     def test_standard_error_closed_during_a_failure(self):
         proc = subprocess.run(command(), input=b"x\n", capture_output=False,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                              preexec_fn=lambda: os.close(2), timeout=20)
+                              preexec_fn=lambda: os.close(2), timeout=TIMEOUT)
         self.assertEqual(proc.stdout, prompts(1, 1))
         self.assertEqual(proc.returncode, 1)
 
@@ -142,11 +172,83 @@ class FaultMatrix(unittest.TestCase):
             # A write that moves nothing would otherwise be tried again for ever.
             ("a write that writes nothing", inject("write", "retval=0", 1), b"",
              b"I/O error 1117.", 1),
+            ("ECONNRESET in a write", inject("write", "ECONNRESET", 1), b"",
+             b"I/O error 10054.", 1),
+        ] + [
+            (f"{name} in a read", inject("read", name, first_read), prompts(1, 1),
+             b"I/O error %d." % code, 1) for name, code in NETWORK_ERRORS.items()
         ]
         for name, prefix, out, message, status in rows:
             for stdin in ["file", "pipe"]:
                 with self.subTest(name, stdin=stdin):
                     self.check(run(SHORT, stdin=stdin, prefix=prefix), out, message, status)
+
+    def test_no_system_error_reads_as_one_of_the_programs_own(self):
+        require(self, "strace")
+        first_read = nth_read_of_stdin(SHORT)
+        retried = {errno.EINTR, errno.EAGAIN}
+        numbers = [number for number in sorted(errno.errorcode) if number not in retried]
+        self.assertGreater(len(numbers), 100)
+
+        def message(number):
+            return run(SHORT, prefix=inject("read", str(number), first_read)).report()
+
+        with ThreadPool(4) as pool:
+            reports = pool.map(message, numbers)
+        denied = {errno.EACCES, errno.EPERM, errno.EBADF}
+        for number, report in zip(numbers, reports):
+            with self.subTest(errno.errorcode[number]):
+                self.assertIsNotNone(report)
+                self.assertNotIn(report["message"], OWN_MESSAGES)
+                self.assertEqual(report["message"] == b"File access denied.", number in denied)
+
+
+@unittest.skipIf(ON_WINE, "sockets on standard streams are tried on Linux")
+class ResetConnections(unittest.TestCase):
+    """A service started once per connection, with the socket on its standard streams."""
+
+    def test_a_reset_connection_on_either_stream(self):
+        rows = [
+            ("standard input", "stdin", prompts(1, 1)),
+            ("standard output", "stdout", b""),
+        ]
+        for name, stream, out in rows:
+            with self.subTest(name), reset_connection() as connection:
+                result = run(SHORT, **{stream: connection.fileno()})
+                self.assertEqual((result.out, result.status), (out, 1))
+                report = result.report()
+                self.assertIsNotNone(report, result.err)
+                self.assertEqual(report["message"], b"I/O error 10054.")
+
+
+def sanitized():
+    with open(PROGRAM, "rb") as program:
+        return b"__asan_init" in program.read()
+
+
+@unittest.skipIf(ON_WINE, "argv[0] and /proc are Linux's")
+class LongProgramName(unittest.TestCase):
+    def test_a_long_argv0_without_proc_keeps_the_report_whole(self):
+        if EMULATOR:
+            self.skipTest("qemu-user answers /proc/self/exe itself")
+        if sanitized():
+            self.skipTest("AddressSanitizer cannot start without /proc")
+        require(self, "unshare")
+        # Without /proc the name comes from argv[0], which may be of any length: its last
+        # component is kept, as long as a file name can be.
+        argv0 = "/" + "d" * 300 + "/" + "n" * 1100
+        start = (f"import os; os.execv({os.path.abspath(PROGRAM)!r}, [{argv0!r}])")
+        script = f"mount -t tmpfs none /proc && exec python3 -c \"{start}\""
+        proc = subprocess.run(
+            ["unshare", "--map-root-user", "--mount", "sh", "-c", script], input=b"x\n",
+            capture_output=True, timeout=TIMEOUT)
+        self.assertEqual((proc.stdout, proc.returncode), (prompts(1, 1), 1), proc.stderr)
+        report = run(b"x\n").report()  # the same check, with the name from /proc
+        match = re.fullmatch(
+            rb"Exception EInOutError in module (n{255}) at ([0-9A-F]{8})\.\r\n"
+            rb"Invalid numeric input\.\r\n\r\n", proc.stderr)
+        self.assertIsNotNone(match, proc.stderr[:100] + b"..." + proc.stderr[-100:])
+        self.assertEqual(match.group(2), report["location"])
 
 
 if __name__ == "__main__":

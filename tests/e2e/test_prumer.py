@@ -93,16 +93,35 @@ class NextReader(unittest.TestCase):
 
     def test_standard_output_the_same_open_file(self):
         # prumer <>answers >&0: the run's own writes move the offset the next reader gets.
-        expected = prompts(1, 2) + tail(b"4, ", b"  4.00")
+        # That holds when the first read takes all of the input, whatever the run writes.
+        long_line = b"4" + b" " * (50 * 1024) + b"\n"  # all in the first read still
+        rows = [
+            ("short", b"4\n-1\n\n", prompts(1, 2) + tail(b"4, ", b"  4.00")),
+            ("50 KiB, more than 1 KiB written", long_line + b"1\n" * 99 + b"\n",
+             prompts(1, 100) + tail(b"4, " + b"1, " * 99, b"  1.03")),
+        ]
+        for name, data, expected in rows:
+            with self.subTest(name), tempfile.TemporaryFile() as answers:
+                answers.write(data + b"rest\n")
+                answers.seek(0)
+                proc = subprocess.run(command(), stdin=answers, stdout=answers,
+                                      stderr=subprocess.PIPE, timeout=TIMEOUT)
+                self.assertEqual((proc.stderr, proc.returncode), (b"", 0))
+                # Right after the closing line: the rest of the input, then what the run
+                # wrote after it.
+                self.assertEqual(os.read(answers.fileno(), 1 << 20), b"rest\n" + expected)
+
+    def test_a_shared_file_read_in_more_than_one_block(self):
+        # The run reads ahead 64 KiB, so its first 1 KiB of output lands at that offset, over
+        # input it has not read yet. The documents say so; nothing is promised beyond it.
+        lines = [b"%-998d\n" % (value + 1) for value in range(100)]
         with tempfile.TemporaryFile() as answers:
-            answers.write(b"4\n-1\n\nrest\n")
+            answers.write(b"".join(lines))
             answers.seek(0)
-            proc = subprocess.run(command(), stdin=answers, stdout=answers,
-                                  stderr=subprocess.PIPE, timeout=TIMEOUT)
-            self.assertEqual((proc.stderr, proc.returncode), (b"", 0))
-            # Right after the closing line: the rest of the input, then what the run wrote
-            # after it.
-            self.assertEqual(os.read(answers.fileno(), 1 << 16), b"rest\n" + expected)
+            subprocess.run(command(), stdin=answers, stdout=answers, stderr=subprocess.DEVNULL,
+                           timeout=TIMEOUT)
+            answers.seek(64 * 1024)
+            self.assertEqual(answers.read(1024), prompts(1, 100)[:1024])
 
     def test_a_file_of_more_than_2_gib(self):
         # A 32-bit system must use 64-bit offsets even to ask what kind of file this is.
