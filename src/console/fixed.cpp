@@ -6,6 +6,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -29,12 +30,12 @@ constexpr std::uint64_t PowerOfTen(int n) {
 // the top limb. 1074 fraction bits, the most a double has, fit in 34 limbs.
 struct Fraction {
     std::array<std::uint32_t, 34> limbs{};
-    int length = 0;
+    std::size_t length = 0;
 
     // Multiplies by ten and returns the digit that moves above the point.
     unsigned NextDigit() {
         std::uint64_t carry = 0;
-        for (int i = 0; i < length; ++i) {
+        for (std::size_t i = 0; i < length; ++i) {
             const std::uint64_t product = std::uint64_t{limbs[i]} * 10 + carry;
             limbs[i] = static_cast<std::uint32_t>(product);
             carry = product >> 32;
@@ -43,7 +44,8 @@ struct Fraction {
     }
 
     bool IsZero() const {
-        return std::all_of(limbs.begin(), limbs.begin() + length, [](auto l) { return l == 0; });
+        return std::all_of(limbs.begin(), limbs.begin() + static_cast<std::ptrdiff_t>(length),
+                           [](auto l) { return l == 0; });
     }
 };
 
@@ -70,8 +72,9 @@ Exact Split(double magnitude) {
         fractionBits < 64 ? significand & ((std::uint64_t{1} << fractionBits) - 1) : significand;
     // Shift the fraction's bits up so that the binary point sits above the top limb.
     auto& fraction = exact.fraction;
-    fraction.length = (fractionBits + 31) / 32;
-    const int up = fraction.length * 32 - fractionBits; // 0 to 31
+    const int limbCount = (fractionBits + 31) / 32;
+    fraction.length = static_cast<std::size_t>(limbCount);
+    const int up = limbCount * 32 - fractionBits; // 0 to 31
     const std::uint64_t low = rest << up;
     fraction.limbs[0] = static_cast<std::uint32_t>(low);
     fraction.limbs[1] = static_cast<std::uint32_t>(low >> 32);
@@ -100,15 +103,18 @@ Places17 RoundTo17(Exact exact) {
 
 std::size_t FormatFixed(const Fixed& field, std::span<char, FixedTextMax> out) {
     assert(field.decimals >= 1 && field.decimals <= 16);
+    // Held to that range in a release build too, where the assertion is gone: 17 places
+    // leave no digit to round by.
+    const int decimals = std::clamp(field.decimals, 1, 16);
     const bool negative = std::signbit(field.value);
     const double magnitude = negative ? -field.value : field.value;
     assert(magnitude < 0x1p63);
     auto [whole, digits] = RoundTo17(Split(magnitude));
 
     // The second rounding looks at the first digit after the kept ones and nothing else.
-    const std::uint64_t unit = PowerOfTen(Places - field.decimals);
+    const std::uint64_t unit = PowerOfTen(Places - decimals);
     std::uint64_t kept = digits / unit;
-    if (digits / (unit / 10) % 10 >= 5 && ++kept == PowerOfTen(field.decimals)) {
+    if (digits / (unit / 10) % 10 >= 5 && ++kept == PowerOfTen(decimals)) {
         kept = 0;
         ++whole;
     }
@@ -119,7 +125,7 @@ std::size_t FormatFixed(const Fixed& field, std::span<char, FixedTextMax> out) {
     end = std::to_chars(end, text + sizeof text, whole).ptr;
     *end++ = '.';
     char* const fraction = end;
-    end += field.decimals;
+    end += decimals;
     for (char* p = end; p != fraction; kept /= 10)
         *--p = static_cast<char>('0' + kept % 10);
 

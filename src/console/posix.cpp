@@ -70,9 +70,22 @@ void AwaitReady(int fd, short events) {
     }
 }
 
+// EWOULDBLOCK is EAGAIN on Linux, but not on every POSIX system.
+bool WouldBlock(int error) {
+    switch (error) {
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Retry(int fd, short events) {
     if (errno == EINTR) return true;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    if (!WouldBlock(errno)) return false;
     AwaitReady(fd, events);
     return true;
 }

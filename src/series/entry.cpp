@@ -14,7 +14,7 @@ void EnterValues(Vector& table, std::int32_t& count) {
             count = slot - 1;
             return;
         }
-        table[slot - 1] = *value;
+        Slot(table, slot) = *value;
         if (*value < 0) {
             count = slot - 1;
             return;

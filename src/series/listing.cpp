@@ -7,7 +7,7 @@ void ListVector(const Vector& table, std::int32_t count) {
     IoCheck();
     // One statement per value, so a console shows each as soon as it is written.
     for (std::int32_t slot = 1; slot <= count; ++slot) {
-        console::Write(table[slot - 1], ", ");
+        console::Write(Slot(table, slot), ", ");
         IoCheck();
     }
     console::WriteLine();

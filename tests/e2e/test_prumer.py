@@ -238,6 +238,12 @@ class FailureReports(unittest.TestCase):
         self.assertNotEqual(sites[0], sites[1])
         self.assertEqual(location(b"1\n2\n3\nx\n"), sites[0], "same site, same number, every run")
 
+    def test_the_location_is_the_same_wherever_the_program_lies(self):
+        # With ASLR the program lies at another address in each run (a position-independent
+        # program on Linux, every program on Windows); the location is taken from its start.
+        locations = {run(b"x\n").report()["location"] for _ in range(5)}
+        self.assertEqual(len(locations), 1, locations)
+
 
 @unittest.skipIf(ON_WINE, "Wine draws its console on a terminal with escape sequences of its own")
 class TerminalRuns(unittest.TestCase):
