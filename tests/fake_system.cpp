@@ -57,7 +57,8 @@ Transfer Read(std::span<char> block) {
     if (const auto failure = fake.readFailures.find(number); failure != fake.readFailures.end())
         return {0, failure->second};
     // A shared file's offset can stand past the input, after the run's own writes.
-    const std::size_t at = std::min(fake.offset, fake.input.size());
+    const auto at =
+        static_cast<std::size_t>(std::min<std::uint64_t>(fake.offset, fake.input.size()));
     const std::size_t n = std::min({block.size(), fake.readLimit, fake.input.size() - at});
     std::copy_n(fake.input.data() + at, n, block.data());
     fake.offset += n;

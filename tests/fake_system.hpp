@@ -29,10 +29,10 @@ struct FakeSystem {
     std::string moduleName = "prumer";
 
     // What the program did.
-    std::size_t offset = 0; // where the next reader of the same open file starts
+    std::uint64_t offset = 0; // where the next reader of the same open file starts
     int reads = 0;
     std::vector<std::size_t> readSizes; // how many bytes each read asked for
-    std::vector<std::size_t> seeks;     // each offset the program asked for
+    std::vector<std::uint64_t> seeks;   // each offset the program asked for
     int outputOpened = 0;
     int writeCalls = 0;
     std::vector<std::string> writes;      // accepted writes to standard output, in order

@@ -103,7 +103,7 @@ TEST(Run, TheRestOfAFileIsLeftForTheNextReader) {
             fake.readLimit = limit;
             fake.sharedWithOutput = shared;
             EXPECT_EQ(RunWithFake(), 0) << row.name;
-            EXPECT_EQ(fake.input.substr(fake.offset), row.rest)
+            EXPECT_EQ(fake.input.substr(static_cast<std::size_t>(fake.offset)), row.rest)
                 << row.name << ", reads of " << limit << (shared ? ", shared" : "");
         }
     }
@@ -118,7 +118,7 @@ TEST(Run, TheRunStartsWhereTheFileStands) {
     fake.sharedWithOutput = true;
     EXPECT_EQ(RunWithFake(), 0);
     EXPECT_EQ(fake.Output(), Prompts(1, 2) + Tail("4, ", "  4.00"));
-    EXPECT_EQ(fake.input.substr(fake.offset), "rest\n");
+    EXPECT_EQ(fake.input.substr(static_cast<std::size_t>(fake.offset)), "rest\n");
 }
 
 TEST(Run, InputWithNoOffsetChangesNothingElse) {

@@ -45,6 +45,13 @@ def nth_read_of_stdin(data):
     raise AssertionError("the program never read its standard input")
 
 
+def skip_injection_under_emulator(test):
+    # strace counts the calls of the emulator too, whose own reads vary in number from run
+    # to run, so a count cannot name one of the program's calls there.
+    if EMULATOR:
+        test.skipTest("strace cannot single out one of the program's calls under an emulator")
+
+
 def inject(syscall, error, when):
     """strace's prefix that fails the given call; error is an errno name, or retval=N."""
     fault = error if error.startswith("retval=") else f"error={error}"
@@ -158,6 +165,7 @@ class FaultMatrix(unittest.TestCase):
         self.assertEqual(proc.returncode, 1)
 
     def test_kernel_failures(self):
+        skip_injection_under_emulator(self)
         require(self, "strace")
         first_read = nth_read_of_stdin(SHORT)
         rows = [
@@ -184,6 +192,7 @@ class FaultMatrix(unittest.TestCase):
                     self.check(run(SHORT, stdin=stdin, prefix=prefix), out, message, status)
 
     def test_no_system_error_reads_as_one_of_the_programs_own(self):
+        skip_injection_under_emulator(self)
         require(self, "strace")
         first_read = nth_read_of_stdin(SHORT)
         retried = {errno.EINTR, errno.EAGAIN}
