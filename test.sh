@@ -25,7 +25,7 @@ packages=(
     binutils=/usr/bin/as dpkg-dev=/usr/bin/dpkg-parsechangelog
     googletest=/usr/src/googletest/CMakeLists.txt clang-format=/usr/bin/clang-format
     strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man
-    tmux=/usr/bin/tmux
+    tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy checksec=/usr/bin/checksec
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
     qemu-user=/usr/bin/qemu-s390x
     g++-aarch64-linux-gnu=/usr/bin/aarch64-linux-gnu-g++
@@ -62,6 +62,10 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release
 
+step "static analysis: clang-tidy over the release and windows-x64 builds' sources"
+cmake --preset windows-x64 >/dev/null
+scripts/check-tidy
+
 step "asan: unit and end-to-end tests under AddressSanitizer and UBSan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
@@ -83,6 +87,10 @@ scripts/test-cross
 
 step "windows: both builds, each tested under Wine where it can run"
 scripts/test-windows
+
+step "hardening: every shipped program carries its protections"
+mapfile -t shipped < <(cmake --list-presets | awk -F'"' '/"(release|windows-.*|linux-.*)"/ { print "build/" $2 }')
+scripts/check-hardening "${shipped[@]}"
 
 step "install and packages: lintian, every .deb and both zips, two builds giving the same bytes"
 scripts/test-package

@@ -14,7 +14,7 @@
 namespace {
 
 std::string Field(double value, int width = 6, int decimals = 2) {
-    std::array<char, console::FixedTextMax> text;
+    std::array<char, console::FixedTextMax> text{};
     return {text.data(), console::FormatFixed({value, width, decimals}, text)};
 }
 

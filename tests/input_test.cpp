@@ -18,7 +18,7 @@ using console::ReadInteger;
 using console::SkipRestOfLine;
 using console::TakePending;
 
-const std::string Zeros(std::size_t n) {
+std::string Zeros(std::size_t n) {
     return std::string(n, '0');
 }
 

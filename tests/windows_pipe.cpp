@@ -32,7 +32,7 @@ int wmain(int argc, wchar_t** argv) {
 
     char bytes[4096];
     DWORD got = 0, put = 0;
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    auto* const input = GetStdHandle(STD_INPUT_HANDLE);
     while (ReadFile(input, bytes, sizeof bytes, &got, nullptr) && got != 0)
         WriteFile(writer, bytes, got, &put, nullptr);
     CloseHandle(writer);

@@ -44,7 +44,10 @@ Text<ReportMax> ComposeReport(const EInOutError& error) {
 }
 
 // The outermost failure handler: everything raised ends here.
-[[noreturn]] void ReportFailure(const EInOutError& error) {
+// It calls IoCheck, which may call it again, but only once: the second call comes after the
+// buffer has been written out (or dropped), so nothing is pending when it checks again.
+[[noreturn]] void ReportFailure( // NOLINT(misc-no-recursion): bounded, see above
+    const EInOutError& error) {
     // What was written before the failure comes out ahead of the report. If that write
     // fails, its own failure is raised here and reported in place of this one.
     console::WriteOutHeld();
@@ -57,7 +60,7 @@ Text<ReportMax> ComposeReport(const EInOutError& error) {
 } // namespace
 
 // Never inlined: each call site's own return address is its location in the report.
-[[gnu::noinline]] void IoCheck() {
+[[gnu::noinline]] void IoCheck() { // NOLINT(misc-no-recursion): bounded, see ReportFailure
     const std::int32_t code = console::TakePending();
     if (code == 0) return;
     ReportFailure(MakeError(code, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))));

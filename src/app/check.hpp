@@ -10,8 +10,8 @@
 inline constexpr std::size_t MessageMax = 32;
 
 struct EInOutError {
-    std::int32_t code;
-    std::uintptr_t site; // where the check that raised it returns to
+    std::int32_t code = 0;
+    std::uintptr_t site = 0; // where the check that raised it returns to
     Text<MessageMax> message;
 };
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 template <std::size_t N> struct Text {
-    std::array<char, N> bytes;
+    std::array<char, N> bytes{};
     std::size_t size = 0;
 
     std::string_view View() const { return {bytes.data(), size}; }

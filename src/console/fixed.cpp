@@ -112,9 +112,9 @@ std::size_t FormatFixed(const Fixed& field, std::span<char, FixedTextMax> out) {
     auto [whole, digits] = RoundTo17(Split(magnitude));
 
     // The second rounding looks at the first digit after the kept ones and nothing else.
-    const std::uint64_t unit = PowerOfTen(Places - decimals);
-    std::uint64_t kept = digits / unit;
-    if (digits / (unit / 10) % 10 >= 5 && ++kept == PowerOfTen(decimals)) {
+    const std::uint64_t tenth = PowerOfTen(Places - decimals - 1); // of the last kept digit
+    std::uint64_t kept = digits / tenth / 10;
+    if (digits / tenth % 10 >= 5 && ++kept == PowerOfTen(decimals)) {
         kept = 0;
         ++whole;
     }

@@ -12,12 +12,12 @@ namespace {
 
 // One read per block: a larger block costs resident memory in every run, a smaller one a
 // system call more for every 64 KiB of input.
-constexpr std::size_t BlockSize = 64 * 1024;
+constexpr std::size_t BlockSize = std::size_t{64} * 1024;
 
 // A console on Windows 7 and older refuses a read of much more than 30,000 characters
 // (ERROR_NOT_ENOUGH_MEMORY), so a character device is asked for at most 8 KiB; a longer line
 // just takes more reads. A terminal hands over a line per read anyway.
-constexpr std::size_t DeviceReadMax = 8 * 1024;
+constexpr std::size_t DeviceReadMax = std::size_t{8} * 1024;
 
 struct Input {
     std::size_t pos = 0;

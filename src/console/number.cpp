@@ -45,7 +45,9 @@ void TakeDigit(NumberText& text, char c) {
     Stop(text, !IsBlank(c));
 }
 
-void Step(NumberText& text, char c) {
+// A stage that only decides what the byte is for hands it on to the next stage: at most three
+// calls deep, since each hand-on moves to a later stage.
+void Step(NumberText& text, char c) { // NOLINT(misc-no-recursion): bounded, see above
     switch (text.stage) {
     case Stage::Sign:
         text.stage = Stage::Prefix;

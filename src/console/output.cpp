@@ -17,7 +17,7 @@ struct Output {
     bool opened = false;
     sys::StreamKind kind = sys::StreamKind::Stream;
     std::size_t fill = 0;
-    std::array<char, BufferSize> buffer;
+    std::array<char, BufferSize> buffer{};
 };
 
 Output output;
@@ -48,12 +48,12 @@ void Put(std::string_view text) {
 
 void Put(std::int32_t value) {
     char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     Put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void Put(const Fixed& field) {
-    std::array<char, FixedTextMax> text;
+    std::array<char, FixedTextMax> text{};
     Put(std::string_view(text.data(), FormatFixed(field, text)));
 }
 

@@ -2,6 +2,7 @@
 
 // 64-bit file offsets on 32-bit systems too: without them even fstat fails (EOVERFLOW) on a
 // file of 2 GiB or more, and such a file on standard input would look unusable.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's switch
 #define _FILE_OFFSET_BITS 64
 
 #include "console/system.hpp"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 // The linker's symbol for the first byte of the executable's image.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the linker names it
 extern "C" const char __ehdr_start[];
 
 namespace sys {
@@ -91,7 +93,7 @@ bool Retry(int fd, short events) {
 }
 
 StreamKind KindOf(int fd) {
-    struct stat info;
+    struct stat info {};
     if (fstat(fd, &info) != 0) return StreamKind::Unusable;
     return S_ISCHR(info.st_mode) ? StreamKind::Device : StreamKind::Stream;
 }
@@ -111,8 +113,9 @@ void StartUp(const char* path) {
     if (path != nullptr) programPath = path;
     // A reader that has gone makes a write fail with EPIPE, and a file-size limit makes it
     // fail with EFBIG: each is reported like any other refused write, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // Neither can fail for these signals; were one to, the signal would keep its default.
+    (void)std::signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
 StreamKind OpenInput() {
@@ -159,7 +162,8 @@ std::string_view ModuleName() {
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
     std::string_view name =
         length > 0 ? std::string_view(path, static_cast<std::size_t>(length)) : programPath;
-    if (const auto slash = name.rfind('/'); slash != name.npos) name.remove_prefix(slash + 1);
+    if (const auto slash = name.rfind('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
     static_assert(NAME_MAX <= ModuleNameMax);
     // Only argv[0] can be longer than a file name may be; the report has room for no more.
     return name.substr(0, NAME_MAX);

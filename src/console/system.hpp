@@ -51,7 +51,7 @@ void WriteError(std::string_view text);
 std::string_view ModuleName();
 // The longest file name either system allows is 255 bytes (Linux) or 255 UTF-16 units
 // (Windows), and a unit takes at most three bytes of UTF-8.
-inline constexpr std::size_t ModuleNameMax = 255 * 3;
+inline constexpr std::size_t ModuleNameMax = std::size_t{255} * 3;
 // Address at which the executable's image starts.
 std::uintptr_t ImageBase();
 

@@ -73,7 +73,7 @@ Transfer Read(std::span<char> block) {
 
 // A pipe or a console has no file pointer.
 std::optional<std::uint64_t> InputOffset() {
-    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    auto* const input = GetStdHandle(STD_INPUT_HANDLE);
     if (GetFileType(input) != FILE_TYPE_DISK) return std::nullopt;
     LARGE_INTEGER offset;
     if (!SetFilePointerEx(input, LARGE_INTEGER{}, &offset, FILE_CURRENT)) return std::nullopt;
@@ -100,7 +100,7 @@ Transfer Write(std::span<const char> bytes) {
 }
 
 void WriteError(std::string_view text) {
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    auto* const error = GetStdHandle(STD_ERROR_HANDLE);
     if (!Usable(error)) return;
     const std::string report = Narrow(Widen(text), CP_OEMCP);
     DWORD done = 0;
@@ -111,7 +111,8 @@ std::string_view ModuleName() {
     wchar_t path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
     std::wstring_view full(path, length < MAX_PATH * 4 ? length : 0);
-    if (const auto slash = full.rfind(L'\\'); slash != full.npos) full.remove_prefix(slash + 1);
+    if (const auto slash = full.rfind(L'\\'); slash != std::wstring_view::npos)
+        full.remove_prefix(slash + 1);
     const std::string name = Narrow(full.substr(0, FileNameMax), CP_UTF8);
     const std::size_t size = name.size() < sizeof moduleName ? name.size() : 0;
     name.copy(moduleName, size);
