@@ -39,17 +39,22 @@ packages=(
     wine=/usr/bin/wine wine64=/usr/lib/wine/wine64 file=/usr/bin/file
     unzip=/usr/bin/unzip lintian=/usr/bin/lintian strip-nondeterminism=/usr/bin/strip-nondeterminism
 )
-# Wine's 32-bit loader, where the kernel runs 32-bit code: it comes from Debian's i386
-# architecture, which dpkg must be told of first. The probe needs an assembler and a linker.
+# Wine's 32-bit loader comes from Debian's i386 architecture, which dpkg must be told of
+# first. Where the kernel runs no 32-bit code, it runs in a virtual machine on Debian's own
+# kernel (cmake/wine-vm), which needs qemu, the kernel package and busybox; their
+# recommended packages (firmware, a desktop's worth of qemu's) it does not need. The probe
+# needs an assembler and a linker.
 scripts/need binutils=/usr/bin/as python3=/usr/bin/python3
+dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+packages+=(wine32:i386=/usr/lib/wine/wine)
 status=0
 scripts/probe-32-bit || status=$?
 case $status in
-0)
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-    packages+=(wine32:i386=/usr/lib/wine/wine)
+0) ;;
+1)
+    scripts/need --no-install-recommends qemu-system-x86=/usr/bin/qemu-system-x86_64 \
+        linux-image-amd64 busybox-static=/bin/busybox cpio=/usr/bin/cpio kmod=/usr/sbin/modinfo
     ;;
-1) ;;
 *) exit 1 ;;
 esac
 scripts/need "${packages[@]}"
