@@ -62,10 +62,27 @@ scripts/need "${packages[@]}"
 step "format"
 scripts/check-format
 
-step "release: unit and end-to-end tests"
-cmake --preset release >/dev/null
-cmake --build --preset release
-ctest --preset release
+step "release: unit and end-to-end tests, on a PATH without Debian's dpkg tools"
+# Configuring, building and testing need a compiler, CMake and Ninja, nothing of Debian's:
+# this stage runs with every program on the PATH but dpkg's (the changelog's test, which
+# compares with dpkg-parsechangelog, is skipped here and runs under asan).
+nodpkg=$PWD/build/path-without-dpkg
+rm -rf "$nodpkg" && mkdir -p "$nodpkg"
+IFS=: read -ra folders <<<"$PATH"
+for folder in "${folders[@]}"; do
+    for tool in "$folder"/*; do
+        name=${tool##*/}
+        [[ -x $tool && $name != dpkg* && ! -e $nodpkg/$name ]] && ln -s "$tool" "$nodpkg/$name"
+    done
+done
+without_dpkg() { PATH=$nodpkg PRUMER_ALLOW_MISSING=dpkg-parsechangelog "$@"; }
+without_dpkg cmake --preset release >/dev/null
+without_dpkg cmake --build --preset release
+without_dpkg ctest --preset release
+# The same version and date as Debian's reading of the changelog.
+title=".TH PRUMER 1 $(date -u -d "@$(dpkg-parsechangelog -l packaging/changelog -STimestamp)" +%F)"
+title+=" \"prumer $(dpkg-parsechangelog -l packaging/changelog -SVersion)\""
+grep -qF "$title" build/release/prumer.1 || { echo "the manual page's title is not: $title"; exit 1; }
 
 step "static analysis: clang-tidy over the release and windows-x64 builds' sources"
 cmake --preset windows-x64 >/dev/null

@@ -53,7 +53,7 @@ endif()
 
 set(CPACK_PACKAGE_NAME prumer)
 set(CPACK_PACKAGE_VENDOR "the prumer developers")
-set(CPACK_PACKAGE_CONTACT "prumer developers <prumer@example.org>")
+set(CPACK_PACKAGE_CONTACT "${PRUMER_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mean of a series of whole numbers, asked for one at a time")
 set(CPACK_PACKAGE_DESCRIPTION [[
 prumer asks for whole numbers one at a time, in Czech, stops at the first

@@ -1,6 +1,8 @@
-"""Runs test modules for CTest: exit status 0 when every test passed, 1 on any failure, and
-77 when all that ran passed but some were skipped for want of a tool that
-PRUMER_ALLOW_MISSING allows to be missing; CTest then shows the suite as skipped.
+"""Runs test modules for CTest: exit status 0 when every test passed, 1 on any failure or
+when there was no test to run, and 77 when all that ran passed but some were skipped for
+want of a tool that PRUMER_ALLOW_MISSING allows to be missing, or when every test was
+skipped (for a platform's or an emulator's reasons): CTest then shows the suite as skipped,
+and the log says why. A suite that ran nothing never reads as passed.
 
 Usage: python3 suite.py MODULE..."""
 
@@ -14,7 +16,14 @@ def main():
     result = unittest.main(module=None, argv=["suite", "-v", *sys.argv[1:]], exit=False).result
     if not result.wasSuccessful():
         sys.exit(1)
-    missing = sorted({reason for _, reason in result.skipped if MISSING_TOOL in reason})
+    if result.testsRun == 0:
+        print("no test found in", *sys.argv[1:], file=sys.stderr)
+        sys.exit(1)
+    reasons = sorted({reason for _, reason in result.skipped})
+    if len(result.skipped) == result.testsRun:
+        print("every test was skipped:", *reasons, sep="\n  ", file=sys.stderr)
+        sys.exit(77)
+    missing = [reason for reason in reasons if MISSING_TOOL in reason]
     if missing:
         print("skipped for want of a tool:", *missing, sep="\n  ", file=sys.stderr)
         sys.exit(77)

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from prumer_run import command, require
+from prumer_run import TIMEOUT, command, require
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -65,7 +65,7 @@ def run_session(commands):
         os.chmod(script, 0o755)
         proc = subprocess.run(["bash", "-c", "\n".join(commands)], cwd=folder,
                               env={**os.environ, "PATH": folder + os.pathsep + os.environ["PATH"]},
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT)
     return proc.stdout.decode().replace("\r\n", "\n"), proc.returncode
 
 
@@ -84,6 +84,14 @@ class Examples(unittest.TestCase):
                     out, status = run_session(commands)
                     out = "".join(shown(line) + "\n" for line in out.splitlines())
                     self.assertEqual((out, status), ("".join(line + "\n" for line in output), 0))
+
+
+class ManualPage(unittest.TestCase):
+    def test_man_renders_it_without_a_warning(self):
+        require(self, "man")
+        proc = subprocess.run(["man", "--warnings", "-l", os.environ["PRUMER_MANUAL"]],
+                              capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual((proc.stderr, proc.returncode), ("", 0))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,98 @@
+"""The release's version, date and maintainer as the build reads them from the changelog
+(packaging/release.cmake, in CMake), against Debian's own reader, dpkg-parsechangelog, for
+the real changelog and for entries made to try the date arithmetic."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+from prumer_run import TIMEOUT, require
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CHANGELOG = os.path.join(ROOT, "packaging", "changelog")
+CMAKE = os.environ.get("PRUMER_CMAKE", "cmake")
+MAINTAINER = "A. Packager <packager@example.org>"
+
+
+def entry(version, date, maintainer=MAINTAINER):
+    return (f"prumer ({version}) unstable; urgency=medium\n\n  * A change.\n\n"
+            f" -- {maintainer}  {date}\n")
+
+
+def read_by_cmake(path):
+    proc = subprocess.run(
+        [CMAKE, f"-DPRUMER_CHANGELOG={path}", "-DPRUMER_PRINT=all", "-P",
+         os.path.join(ROOT, "packaging", "release.cmake")],
+        capture_output=True, text=True, timeout=TIMEOUT)
+    if proc.returncode != 0:
+        return None, proc.stderr
+    return dict(line.split("=", 1) for line in proc.stdout.splitlines()), proc.stderr
+
+
+def read_by_dpkg(path):
+    def field(name):
+        return subprocess.run(["dpkg-parsechangelog", "-l", path, f"-S{name}"], check=True,
+                              capture_output=True, text=True, timeout=TIMEOUT).stdout.strip()
+
+    epoch = field("Timestamp")
+    date = subprocess.run(["date", "-u", "-d", f"@{epoch}", "+%Y-%m-%d"], check=True,
+                          capture_output=True, text=True).stdout.strip()
+    return {"VERSION": field("Version"), "RELEASE_EPOCH": epoch, "RELEASE_DATE": date,
+            "MAINTAINER": field("Maintainer")}
+
+
+class Changelog(unittest.TestCase):
+    def setUp(self):
+        require(self, "dpkg-parsechangelog")
+
+    def test_the_release_reads_as_debian_reads_it(self):
+        fields, errors = read_by_cmake(CHANGELOG)
+        self.assertEqual(fields, read_by_dpkg(CHANGELOG), errors)
+
+    def test_dates_and_versions(self):
+        rows = [
+            ("2.3.4", "Mon, 14 Dec 2026 00:00:00 +0000"),
+            ("1:2.0-1", "Thu, 29 Feb 2024 23:59:59 +0000"),  # a leap day, an epoch
+            ("1.0", "Wed, 01 Mar 2100 00:00:00 +0000"),  # 2100 has no leap day
+            ("1.0", "Tue, 29 Feb 2000 12:00:00 +0000"),  # 2000 has one
+            ("1.0", "Thu, 31 Dec 2026 23:30:00 -0130"),  # the next day in UTC
+            ("1.0", "Fri, 1 Jan 2027 00:30:00 +0100"),  # the day before in UTC
+            ("1.0", "Thu, 01 Jan 1970 00:00:00 +0000"),
+            ("1.0~rc1+dfsg", "Sun, 19 Jan 2038 03:14:08 +0000"),  # past 32 bits
+        ]
+        for version, date in rows:
+            with self.subTest(date=date), tempfile.NamedTemporaryFile("w") as changelog:
+                changelog.write(entry(version, date))
+                changelog.flush()
+                fields, errors = read_by_cmake(changelog.name)
+                self.assertEqual(fields, read_by_dpkg(changelog.name), errors)
+
+    def test_only_the_newest_entry_counts(self):
+        with tempfile.NamedTemporaryFile("w") as changelog:
+            changelog.write(entry("2.0", "Tue, 15 Dec 2026 10:00:00 +0000") + "\n"
+                            + entry("1.0", "Mon, 14 Dec 2026 00:00:00 +0000", "Old <o@x.org>"))
+            changelog.flush()
+            fields, errors = read_by_cmake(changelog.name)
+            self.assertEqual(fields, read_by_dpkg(changelog.name), errors)
+
+    def test_a_broken_entry_stops_the_build(self):
+        rows = [
+            ("no version", "prumer unstable; urgency=medium\n\n -- A <a@b.c>  "
+             "Mon, 14 Dec 2026 00:00:00 +0000\n"),
+            ("no trailer", "prumer (1.0) unstable; urgency=medium\n\n  * A change.\n"),
+            ("no such day", entry("1.0", "Fri, 30 Feb 2024 00:00:00 +0000")),
+            ("no such month", entry("1.0", "Mon, 14 Dez 2026 00:00:00 +0000")),
+            ("no time zone", entry("1.0", "Mon, 14 Dec 2026 00:00:00")),
+        ]
+        for name, text in rows:
+            with self.subTest(name), tempfile.NamedTemporaryFile("w") as changelog:
+                changelog.write(text)
+                changelog.flush()
+                fields, errors = read_by_cmake(changelog.name)
+                self.assertIsNone(fields)
+                self.assertIn(changelog.name, errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
