@@ -14,7 +14,8 @@ import time
 import unittest
 from multiprocessing.pool import ThreadPool
 
-from prumer_run import EMULATOR, ON_WINE, PROGRAM, TIMEOUT, command, prompts, require, run, tail
+from prumer_run import (EMULATOR, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, command, prompts, require,
+                        run, tail)
 
 SHORT = b"4\n7\n-1\n"
 SHORT_OUT = prompts(1, 3) + tail(b"4, 7, ", b"  5.50")
@@ -210,6 +211,59 @@ class FaultMatrix(unittest.TestCase):
                 self.assertIsNotNone(report)
                 self.assertNotIn(report["message"], OWN_MESSAGES)
                 self.assertEqual(report["message"] == b"File access denied.", number in denied)
+
+
+@unittest.skipIf(ON_WINE, "non-blocking descriptors are Linux's")
+class Waiting(unittest.TestCase):
+    """A non-blocking stream that is not ready is waited on in the system, not in a loop."""
+
+    WAIT = 2.0  # seconds the stream stays not ready
+
+    def cpu_seconds(self, stdin, stdout, make_ready):
+        proc = subprocess.Popen(command(), stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL)
+        time.sleep(self.WAIT)
+        make_ready()
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        self.assertEqual(proc.returncode, 0)
+        return usage.ru_utime + usage.ru_stime
+
+    def test_a_wait_costs_no_processor_time(self):
+        if WRAPPER:
+            self.skipTest("the wrapper's own start costs seconds of processor time")
+        with tempfile.TemporaryFile() as answers:
+            answers.write(SHORT)
+            answers.seek(0)
+            # Standard input: an empty non-blocking pipe, fed after a while.
+            reader, writer = os.pipe()
+            os.set_blocking(reader, False)
+
+            def feed():
+                os.write(writer, SHORT)
+                os.close(writer)
+
+            with os.fdopen(reader, "rb") as stdin:
+                spent = self.cpu_seconds(stdin, subprocess.DEVNULL, feed)
+            self.assertLess(spent, self.WAIT / 2, "waiting for input")
+            # Standard output: a full non-blocking pipe, drained after a while.
+            reader, writer = os.pipe()
+            os.set_blocking(writer, False)
+            with contextlib.suppress(BlockingIOError):
+                while True:
+                    os.write(writer, b"x" * 4096)
+            drained = []
+
+            def drain():
+                def read_all():
+                    while block := os.read(reader, 1 << 16):
+                        drained.append(block)
+
+                threading.Thread(target=read_all, daemon=True).start()
+
+            with os.fdopen(writer, "wb") as stdout:
+                spent = self.cpu_seconds(answers, stdout, lambda: (stdout.close(), drain()))
+            self.assertLess(spent, self.WAIT / 2, "waiting to write")
+            os.close(reader)
 
 
 @unittest.skipIf(ON_WINE, "sockets on standard streams are tried on Linux")

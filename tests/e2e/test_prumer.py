@@ -124,15 +124,19 @@ class NextReader(unittest.TestCase):
             self.assertEqual(answers.read(1024), prompts(1, 100)[:1024])
 
     def test_a_file_of_more_than_2_gib(self):
-        # A 32-bit system must use 64-bit offsets even to ask what kind of file this is.
-        with tempfile.TemporaryFile() as answers:
-            answers.write(b"4\n-1\n\nrest\n")
-            answers.truncate(3 << 30)  # sparse: takes no room on the disk
-            answers.seek(0)
-            result = run(stdin=answers)
-            self.assertEqual((result.out, result.err, result.status),
-                             (prompts(1, 2) + tail(b"4, ", b"  4.00"), b"", 0))
-            self.assertEqual(os.read(answers.fileno(), 5), b"rest\n")
+        # A 32-bit system must use 64-bit offsets even to ask what kind of file this is, and
+        # to give back the rest of the input past 2 GiB and past 4 GiB.
+        for start in [0, (2 << 30) + 10, (4 << 30) + 10]:
+            with self.subTest(start=start), tempfile.TemporaryFile() as answers:
+                answers.truncate(3 << 30)  # sparse: takes no room on the disk
+                answers.seek(start)
+                answers.write(b"4\n-1\n\nrest\n")
+                answers.seek(start)
+                result = run(stdin=answers)
+                self.assertEqual((result.out, result.err, result.status),
+                                 (prompts(1, 2) + tail(b"4, ", b"  4.00"), b"", 0))
+                self.assertEqual(os.lseek(answers.fileno(), 0, os.SEEK_CUR), start + 6)
+                self.assertEqual(os.read(answers.fileno(), 5), b"rest\n")
 
 
 def written_by_the_closing_wait(data):
