@@ -28,17 +28,16 @@ packages=(
     tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy checksec=/usr/bin/checksec
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
     qemu-user=/usr/bin/qemu-s390x
-    g++-aarch64-linux-gnu=/usr/bin/aarch64-linux-gnu-g++
-    g++-arm-linux-gnueabihf=/usr/bin/arm-linux-gnueabihf-g++
-    g++-i686-linux-gnu=/usr/bin/i686-linux-gnu-g++
-    g++-powerpc64le-linux-gnu=/usr/bin/powerpc64le-linux-gnu-g++
-    g++-s390x-linux-gnu=/usr/bin/s390x-linux-gnu-g++
-    g++-riscv64-linux-gnu=/usr/bin/riscv64-linux-gnu-g++
     mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix
     g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix
     wine=/usr/bin/wine wine64=/usr/lib/wine/wine64 file=/usr/bin/file
     unzip=/usr/bin/unzip lintian=/usr/bin/lintian strip-nondeterminism=/usr/bin/strip-nondeterminism
 )
+# A cross compiler for each architecture of the one list (cmake/platforms.cmake).
+scripts/need cmake=/usr/bin/cmake
+while read -r _ triplet _ _; do
+    packages+=("g++-$triplet=/usr/bin/$triplet-g++")
+done < <(cmake -P cmake/platforms.cmake)
 # Wine's 32-bit loader comes from Debian's i386 architecture, which dpkg must be told of
 # first. Where the kernel runs no 32-bit code, it runs in a virtual machine on Debian's own
 # kernel (cmake/wine-vm), which needs qemu, the kernel package and busybox; their

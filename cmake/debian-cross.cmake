@@ -5,10 +5,9 @@
 # The program is linked statically and needs nothing else to run; the unit tests are not,
 # and qemu finds their libraries in the cross compiler's own tree.
 set(CMAKE_SYSTEM_NAME Linux)
+# The project is C++ only, but GoogleTest, built with it, enables C as well.
 set(CMAKE_C_COMPILER ${PRUMER_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${PRUMER_TRIPLET}-g++)
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/${PRUMER_QEMU} -L /usr/${PRUMER_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH /usr/${PRUMER_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# Nothing is looked up in the target's tree: the cross compiler finds its own headers and
+# libraries, and the only program looked for (Python, for the tests) runs here.

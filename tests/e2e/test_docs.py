@@ -86,6 +86,18 @@ class Examples(unittest.TestCase):
                     self.assertEqual((out, status), ("".join(line + "\n" for line in output), 0))
 
 
+class MutationCheck(unittest.TestCase):
+    def test_the_readme_counts_the_faults_of_the_table(self):
+        from importlib.machinery import SourceFileLoader
+
+        table = SourceFileLoader("mutants", os.path.join(ROOT, "scripts", "test-mutants"))
+        faults = table.load_module().FAULTS
+        with open(os.path.join(ROOT, "README.md")) as readme:
+            stated = re.search(r"its (\d+) deliberate faults", readme.read())
+        self.assertIsNotNone(stated)
+        self.assertEqual(int(stated.group(1)), len(faults))
+
+
 class ManualPage(unittest.TestCase):
     def test_man_renders_it_without_a_warning(self):
         require(self, "man")

@@ -1,0 +1,33 @@
+# The one list of Debian's other architectures: every cmake/linux-*.cmake toolchain file is
+# one. Run as a script (cmake -P cmake/platforms.cmake), it prints a line for each:
+#   PRESET TRIPLET DEBIAN-ARCHITECTURE QEMU
+# for the scripts that install the cross compilers, build and test each preset, and pack its
+# .deb. It fails when a toolchain file lacks a field or a preset of its name.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB toolchains ${CMAKE_CURRENT_LIST_DIR}/linux-*.cmake)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json presets)
+string(JSON count LENGTH "${presets}" configurePresets)
+set(names "")
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+    string(JSON name GET "${presets}" configurePresets ${index} name)
+    list(APPEND names ${name})
+endforeach()
+if(NOT toolchains)
+    message(FATAL_ERROR "no cmake/linux-*.cmake toolchain file")
+endif()
+foreach(toolchain IN LISTS toolchains)
+    get_filename_component(preset ${toolchain} NAME_WE)
+    file(READ ${toolchain} text)
+    set(line ${preset})
+    foreach(field PRUMER_TRIPLET PRUMER_DEBIAN_ARCH PRUMER_QEMU)
+        if(NOT text MATCHES "set\\(${field} ([^)]+)\\)")
+            message(FATAL_ERROR "${toolchain} does not set ${field}")
+        endif()
+        string(APPEND line " ${CMAKE_MATCH_1}")
+    endforeach()
+    if(NOT preset IN_LIST names)
+        message(FATAL_ERROR "CMakePresets.json has no preset ${preset} for ${toolchain}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
+endforeach()
