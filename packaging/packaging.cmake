@@ -47,7 +47,12 @@ else()
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
     # Only in the .deb, which installs the projects below; an install by hand leaves it out.
-    install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+    # A static PIE draws another tag than a plain static program (cmake/hardening.cmake).
+    set(overrides ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides)
+    if(PRUMER_LINK_STATIC STREQUAL "-static-pie")
+        set(overrides ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides-static-pie)
+    endif()
+    install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME prumer COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 
