@@ -251,19 +251,19 @@ class Waiting(unittest.TestCase):
             with contextlib.suppress(BlockingIOError):
                 while True:
                     os.write(writer, b"x" * 4096)
-            drained = []
+            def read_all():
+                while os.read(reader, 1 << 16):
+                    pass
 
-            def drain():
-                def read_all():
-                    while block := os.read(reader, 1 << 16):
-                        drained.append(block)
-
-                threading.Thread(target=read_all, daemon=True).start()
-
+            # Drained to its end before the descriptor is closed: a read left running would
+            # take bytes from whatever gets the same descriptor number next.
+            drain = threading.Thread(target=read_all)
             with os.fdopen(writer, "wb") as stdout:
-                spent = self.cpu_seconds(answers, stdout, lambda: (stdout.close(), drain()))
-            self.assertLess(spent, self.WAIT / 2, "waiting to write")
+                spent = self.cpu_seconds(answers, stdout, lambda: (stdout.close(), drain.start()))
+            drain.join(TIMEOUT)
+            self.assertFalse(drain.is_alive())
             os.close(reader)
+            self.assertLess(spent, self.WAIT / 2, "waiting to write")
 
 
 @unittest.skipIf(ON_WINE, "sockets on standard streams are tried on Linux")
