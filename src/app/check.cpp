@@ -33,7 +33,7 @@ constexpr std::size_t ReportMax = Head.size() + sys::ModuleNameMax + At.size() +
 // Two lines; nothing in them goes through a format, the module name least of all.
 Text<ReportMax> ComposeReport(const EInOutError& error) {
     Text<ReportMax> report;
-    report << Head << sys::ModuleName().substr(0, sys::ModuleNameMax) << At;
+    report << Head << sys::ModuleName() << At;
     const auto offset = static_cast<std::uint32_t>(error.site - sys::ImageBase());
     AppendNumber(report, offset, 16, LocationDigits);
     const auto message = error.message.View();

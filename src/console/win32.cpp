@@ -9,6 +9,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace sys {
@@ -114,7 +115,7 @@ std::string_view ModuleName() {
     if (const auto slash = full.rfind(L'\\'); slash != std::wstring_view::npos)
         full.remove_prefix(slash + 1);
     const std::string name = Narrow(full.substr(0, FileNameMax), CP_UTF8);
-    const std::size_t size = name.size() < sizeof moduleName ? name.size() : 0;
+    const std::size_t size = std::min(name.size(), sizeof moduleName); // 765 bytes at most
     name.copy(moduleName, size);
     return {moduleName, size};
 }
