@@ -47,8 +47,8 @@ namespace sys {
 
 void StartUp(const char*) {}
 
-StreamKind OpenInput() {
-    return fake.inputKind;
+Opened OpenInput() {
+    return {fake.inputKind, fake.inputOpenError};
 }
 
 Transfer Read(std::span<char> block) {
@@ -70,14 +70,16 @@ std::optional<std::uint64_t> InputOffset() {
     return fake.offset;
 }
 
-void SeekInput(std::uint64_t offset) {
+std::int32_t SeekInput(std::uint64_t offset) {
     fake.seeks.push_back(offset);
+    if (fake.seekError != 0) return fake.seekError;
     if (fake.seekable) fake.offset = offset;
+    return 0;
 }
 
-StreamKind OpenOutput() {
+Opened OpenOutput() {
     ++fake.outputOpened;
-    return fake.outputKind;
+    return {fake.outputKind, fake.outputOpenError};
 }
 
 Transfer Write(std::span<const char> bytes) {

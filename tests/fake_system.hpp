@@ -18,11 +18,14 @@ struct FakeSystem {
     std::size_t readLimit = std::numeric_limits<std::size_t>::max(); // most bytes per read
     std::map<int, std::int32_t> readFailures;                        // read number (from 1) -> code
     sys::StreamKind inputKind = sys::StreamKind::Stream;
-    bool seekable = true;          // a file on disk, which has an offset that can be set
-    bool sharedWithOutput = false; // one open file for both streams: writes move its offset
+    std::int32_t inputOpenError = 0; // not 0: standard input unusable, with this code
+    bool seekable = true;            // a file on disk, which has an offset that can be set
+    std::int32_t seekError = 0;      // not 0: setting the offset fails with this code
+    bool sharedWithOutput = false;   // one open file for both streams: writes move its offset
 
     // Standard output.
     sys::StreamKind outputKind = sys::StreamKind::Stream;
+    std::int32_t outputOpenError = 0; // not 0: standard output unusable, with this code
     std::size_t writeLimit = std::numeric_limits<std::size_t>::max(); // most bytes per write
     std::map<int, std::int32_t> writeFailures; // write number (from 1) -> code
 

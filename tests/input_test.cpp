@@ -231,14 +231,17 @@ TEST(Input, AFailedReadEndsTheNumberText) {
     EXPECT_EQ(TakePending(), 21);
 }
 
+// Not open (104), or open but failing to tell what it is (the system's own code, as EIO's).
 TEST(Input, UnusableInputActsAsTheEnd) {
-    auto& fake = ResetFake();
-    fake.input = "5\n";
-    fake.inputKind = sys::StreamKind::Unusable;
-    EXPECT_EQ(ReadInteger(), std::nullopt);
-    SkipRestOfLine();
-    EXPECT_EQ(TakePending(), 104);
-    EXPECT_EQ(fake.reads, 0);
+    for (const std::int32_t code : {104, 1117}) {
+        auto& fake = ResetFake();
+        fake.input = "5\n";
+        fake.inputOpenError = code;
+        EXPECT_EQ(ReadInteger(), std::nullopt);
+        SkipRestOfLine();
+        EXPECT_EQ(TakePending(), code);
+        EXPECT_EQ(fake.reads, 0);
+    }
 }
 
 // Files and pipes are read 64 KiB a call; a character device (a console) at most 8 KiB, which

@@ -88,7 +88,7 @@ TEST(Output, ARefusedFullBufferComesToLightInThatStatement) {
 
 TEST(Output, UnusableOutputFailsEveryStatementWithoutWriting) {
     auto& fake = ResetFake();
-    fake.outputKind = StreamKind::Unusable;
+    fake.outputOpenError = 105;
     Write("Zadej ", 1, " cislo: ");
     EXPECT_EQ(TakePending(), 105);
     WriteLine("Vektor");

@@ -155,12 +155,14 @@ struct Report {
     std::string message;
 };
 
-Report ParseReport(const FakeSystem& fake) {
+// `shown`: the module name as the report shows it, when it is not the fake's own.
+Report ParseReport(const FakeSystem& fake, const std::optional<std::string>& shown = {}) {
     EXPECT_EQ(fake.errorWrites.size(), 2u);
     if (fake.errorWrites.size() != 2) return {};
     EXPECT_EQ(fake.errorWrites[1], "\r\n");
     const std::string& text = fake.errorWrites[0];
-    const std::string head = "Exception EInOutError in module " + fake.moduleName + " at ";
+    const std::string head =
+        "Exception EInOutError in module " + shown.value_or(fake.moduleName) + " at ";
     const auto lineEnd = text.find("\r\n");
     const bool wellFormed =
         text.starts_with(head) && lineEnd == head.size() + 9 && text[head.size() + 8] == '.' &&
@@ -212,7 +214,6 @@ const FailedRun FailedRuns[] = {
      {},
      Prompts(1, 1),
      "File access denied."},
-    {"output unusable", "4\n", StreamKind::Unusable, {}, {}, "", "I/O error 105."},
     {"the first prompt refused", "4\n", StreamKind::Device, {}, {{1, 28}}, "", "I/O error 28."},
     {"the final write-out refused",
      "4\n-1\n",
@@ -286,14 +287,45 @@ TEST(Run, FailuresEndWithTheReportAndStatusOne) {
     }
 }
 
-// The longest name and the longest message together still leave both lines whole.
-TEST(Run, TheLongestModuleNameLeavesTheReportWhole) {
+TEST(Run, UnusableOutputEndsTheRunAtTheFirstPrompt) {
     auto& fake = ResetFake();
     fake.input = "4\n";
-    fake.moduleName = std::string(sys::ModuleNameMax, 'n');
+    fake.outputOpenError = 105;
+    EXPECT_EQ(RunWithFake(), 1);
+    EXPECT_EQ(fake.writeCalls, 0);
+    EXPECT_EQ(ParseReport(fake).message, "I/O error 105.");
+}
+
+// The longest name shown (255 characters of four bytes each) and the longest message
+// together still leave both lines whole.
+TEST(Run, TheLongestModuleNameLeavesTheReportWhole) {
+    const std::string clef = "\xF0\x9D\x84\x9E"; // U+1D11E, four bytes of UTF-8
+    auto& fake = ResetFake();
+    fake.input = "4\n";
+    fake.moduleName = Lines(300, clef);
     fake.readFailures = {{1, std::numeric_limits<std::int32_t>::min()}};
     EXPECT_EQ(RunWithFake(), 1);
-    EXPECT_EQ(ParseReport(fake).message, "I/O error -2147483648.");
+    EXPECT_EQ(ParseReport(fake, Lines(255, clef)).message, "I/O error -2147483648.");
+}
+
+// Whatever bytes the program's file name holds, the report keeps its two lines.
+TEST(Run, AModuleNameOfControlCharactersLeavesTheReportWhole) {
+    auto& fake = ResetFake();
+    fake.input = "x\n";
+    fake.moduleName = "pru\r\nmer\x1B]0;title\x07";
+    EXPECT_EQ(RunWithFake(), 1);
+    EXPECT_EQ(ParseReport(fake, "pru??mer?]0;title?").message, "Invalid numeric input.");
+}
+
+// The give-back decides where the next reader starts: a failure to make it would lose or
+// repeat input unseen, so it fails the run, after everything else was written.
+TEST(Run, AGiveBackThatFailsIsAFailureOfTheRun) {
+    auto& fake = ResetFake();
+    fake.input = "4\n-1\n\nrest\n";
+    fake.seekError = 1117;
+    EXPECT_EQ(RunWithFake(), 1);
+    EXPECT_EQ(fake.Output(), Prompts(1, 2) + Tail("4, ", "  4.00"));
+    EXPECT_EQ(ParseReport(fake).message, "I/O error 1117.");
 }
 
 TEST(Run, AFailureInTheMiddleStopsTheRunThere) {
@@ -311,12 +343,13 @@ TEST(Run, AFailureInTheMiddleStopsTheRunThere) {
 
 std::string LocationOf(const std::string& input, StreamKind kind,
                        std::map<int, std::int32_t> writeFailures = {},
-                       std::map<int, std::int32_t> readFailures = {}) {
+                       std::map<int, std::int32_t> readFailures = {}, std::int32_t seekError = 0) {
     auto& fake = ResetFake();
     fake.input = input;
     fake.outputKind = kind;
     fake.writeFailures = std::move(writeFailures);
     fake.readFailures = std::move(readFailures);
+    fake.seekError = seekError;
     RunWithFake();
     return ParseReport(fake).location;
 }
@@ -332,6 +365,7 @@ TEST(Run, EachCheckSiteHasItsOwnLocation) {
         LocationOf("-1\n", StreamKind::Device, {}, {{2, 21}}), // the closing wait
         LocationOf("-1\n", StreamKind::Stream, {{1, 28}}),     // the final write-out
         LocationOf("x\n", StreamKind::Stream, {{1, 28}}),      // the write-out before a report
+        LocationOf("-1\n", StreamKind::Stream, {}, {}, 1117),  // the give-back
     };
     EXPECT_EQ(std::set<std::string>(std::begin(sites), std::end(sites)).size(), std::size(sites));
     EXPECT_EQ(LocationOf("1\n2\nx\n", StreamKind::Device), sites[0]) << "same site, same place";

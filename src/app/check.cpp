@@ -1,5 +1,6 @@
 #include "app/check.hpp"
 
+#include "app/name.hpp"
 #include "console/console.hpp"
 #include "console/system.hpp"
 
@@ -24,16 +25,18 @@ EInOutError MakeError(std::int32_t code, std::uintptr_t site) {
 constexpr std::string_view Head = "Exception EInOutError in module ";
 constexpr std::string_view At = " at ";
 constexpr std::size_t LocationDigits = 8;
+// The name the program is built with, for a run whose file's own name cannot be told.
+constexpr std::string_view BuiltName = PRUMER_FILE_NAME;
 
 // Room for every part at its longest, so that no name, however long, cuts off the location
 // or the message.
-constexpr std::size_t ReportMax = Head.size() + sys::ModuleNameMax + At.size() + LocationDigits +
+constexpr std::size_t ReportMax = Head.size() + ShownNameBytes + At.size() + LocationDigits +
                                   MessageMax + 2 * (1 + console::LineEnd.size());
 
 // Two lines; nothing in them goes through a format, the module name least of all.
 Text<ReportMax> ComposeReport(const EInOutError& error) {
     Text<ReportMax> report;
-    report << Head << sys::ModuleName() << At;
+    report << Head << ShownName(sys::ModuleName(), BuiltName).View() << At;
     const auto offset = static_cast<std::uint32_t>(error.site - sys::ImageBase());
     AppendNumber(report, offset, 16, LocationDigits);
     const auto message = error.message.View();

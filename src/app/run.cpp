@@ -28,5 +28,6 @@ void RunProgram(const char* programPath) {
     // Like any careful tool that stops before the end of a file, leave the rest of it to
     // the next reader, as in ( prumer; cat ) < answers.txt.
     console::GiveBackUnread();
+    IoCheck();
     sys::Exit(0);
 }

@@ -29,7 +29,8 @@ std::optional<std::int32_t> ReadInteger();
 void SkipRestOfLine();
 // At the normal end of a run: what was read but not taken goes back to standard input, so
 // the next reader of the same open file starts right after the last byte the run took, even
-// when the run's writes to that same file have moved its offset. Only a file can take back.
+// when the run's writes to that same file have moved its offset. Only a file can take back;
+// a file that refuses leaves the code pending.
 void GiveBackUnread();
 
 // One write statement: its items, in order, then a flush when standard output is a

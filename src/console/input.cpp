@@ -53,14 +53,14 @@ bool Fill() {
     if (input.pos < input.end) return true;
     if (!input.opened) {
         input.opened = true;
-        const auto kind = sys::OpenInput();
-        if (kind == sys::StreamKind::Unusable) {
-            SetPending(sys::InputUnusable);
+        const auto opened = sys::OpenInput();
+        if (opened.error != 0) {
+            SetPending(opened.error);
             input.ended = true;
             return false;
         }
-        if (kind == sys::StreamKind::Device) input.readMax = DeviceReadMax;
-        if (kind == sys::StreamKind::Stream) input.start = sys::InputOffset();
+        if (opened.kind == sys::StreamKind::Device) input.readMax = DeviceReadMax;
+        if (opened.kind == sys::StreamKind::Stream) input.start = sys::InputOffset();
     }
     const auto got = sys::Read({input.block, input.readMax});
     if (got.error != 0) {
@@ -112,8 +112,11 @@ std::optional<std::int32_t> ReadInteger() {
 
 void GiveBackUnread() {
     // The offset is set outright, not moved back over the unread bytes: when standard output
-    // is the same open file, the run's own writes have moved it too.
-    if (input.start) sys::SeekInput(*input.start + input.read - (input.end - input.pos));
+    // is the same open file, the run's own writes have moved it too. A failure would leave
+    // the next reader to start at the wrong place, silently: it is an I/O error of the run.
+    if (!input.start) return;
+    if (const auto error = sys::SeekInput(*input.start + input.read - (input.end - input.pos)))
+        SetPending(error);
 }
 
 void SkipRestOfLine() {

@@ -15,7 +15,7 @@ constexpr std::size_t BufferSize = 1024;
 
 struct Output {
     bool opened = false;
-    sys::StreamKind kind = sys::StreamKind::Stream;
+    sys::Opened stream;
     std::size_t fill = 0;
     std::array<char, BufferSize> buffer{};
 };
@@ -32,11 +32,11 @@ void StartOutput() {
 void BeginStatement() {
     if (output.opened) return;
     output.opened = true;
-    output.kind = sys::OpenOutput();
+    output.stream = sys::OpenOutput();
 }
 
 void Put(std::string_view text) {
-    if (output.kind == sys::StreamKind::Unusable) return;
+    if (output.stream.error != 0) return;
     while (!text.empty()) {
         const auto n = std::min(text.size(), BufferSize - output.fill);
         std::memcpy(output.buffer.data() + output.fill, text.data(), n);
@@ -58,8 +58,8 @@ void Put(const Fixed& field) {
 }
 
 void EndStatement() {
-    if (output.kind == sys::StreamKind::Unusable) return SetPending(sys::OutputUnusable);
-    if (output.kind == sys::StreamKind::Device) WriteOutHeld();
+    if (output.stream.error != 0) return SetPending(output.stream.error);
+    if (output.stream.kind == sys::StreamKind::Device) WriteOutHeld();
 }
 
 void WriteOutHeld() {

@@ -36,7 +36,10 @@ constexpr std::int32_t ConnectionReset = 10054;
 constexpr std::int32_t NoBufferSpace = 10055;
 constexpr std::int32_t AlreadyConnected = 10056;
 
-const char* programPath = "";
+// The program's file as it was at start-up: a package upgrade may replace it during the run,
+// and /proc would then name it "... (deleted)". argv[0] where /proc cannot tell.
+char executable[PATH_MAX];
+std::string_view executablePath;
 
 std::int32_t CodeFor(int error) {
     switch (error) {
@@ -65,11 +68,15 @@ std::int32_t CodeFor(int error) {
     }
 }
 
-// A descriptor inherited in non-blocking mode is waited on, never reported.
-void AwaitReady(int fd, short events) {
+// A descriptor inherited in non-blocking mode is waited on, never reported. 0 once it is
+// ready, or the code of a wait that failed (as under a limit of no open files at all), which
+// ends the call instead of trying it again at once, for ever.
+std::int32_t AwaitReady(int fd, short events) {
     pollfd ready{fd, events, 0};
-    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    while (poll(&ready, 1, -1) < 0) {
+        if (errno != EINTR) return CodeFor(errno);
     }
+    return 0;
 }
 
 // EWOULDBLOCK is EAGAIN on Linux, but not on every POSIX system.
@@ -85,17 +92,19 @@ bool WouldBlock(int error) {
     }
 }
 
-bool Retry(int fd, short events) {
-    if (errno == EINTR) return true;
-    if (!WouldBlock(errno)) return false;
-    AwaitReady(fd, events);
-    return true;
+// After a call that failed: 0 to try it again, or the code to report.
+std::int32_t Retry(int fd, short events) {
+    if (errno == EINTR) return 0;
+    if (!WouldBlock(errno)) return CodeFor(errno);
+    return AwaitReady(fd, events);
 }
 
-StreamKind KindOf(int fd) {
+// A descriptor that is not open is `notOpen`; any other failure to ask is the system's own.
+Opened Open(int fd, std::int32_t notOpen) {
     struct stat info {};
-    if (fstat(fd, &info) != 0) return StreamKind::Unusable;
-    return S_ISCHR(info.st_mode) ? StreamKind::Device : StreamKind::Stream;
+    if (fstat(fd, &info) != 0)
+        return {StreamKind::Stream, errno == EBADF ? notOpen : CodeFor(errno)};
+    return {S_ISCHR(info.st_mode) ? StreamKind::Device : StreamKind::Stream, 0};
 }
 
 Transfer WriteOnce(int fd, std::span<const char> bytes) {
@@ -103,14 +112,20 @@ Transfer WriteOnce(int fd, std::span<const char> bytes) {
         const ssize_t done = ::write(fd, bytes.data(), bytes.size());
         if (done > 0) return {static_cast<std::size_t>(done), 0};
         if (done == 0) return {0, DeviceError};
-        if (!Retry(fd, POLLOUT)) return {0, CodeFor(errno)};
+        if (const auto error = Retry(fd, POLLOUT)) return {0, error};
     }
 }
 
 } // namespace
 
-void StartUp(const char* path) {
-    if (path != nullptr) programPath = path;
+void StartUp(const char* programPath) {
+    // A path that fills the buffer may have been cut.
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof executable) {
+        executablePath = {executable, static_cast<std::size_t>(length)};
+    } else if (programPath != nullptr) {
+        executablePath = programPath;
+    }
     // A reader that has gone makes a write fail with EPIPE, and a file-size limit makes it
     // fail with EFBIG: each is reported like any other refused write, not a silent death.
     // Neither can fail for these signals; were one to, the signal would keep its default.
@@ -118,15 +133,15 @@ void StartUp(const char* path) {
     (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
-StreamKind OpenInput() {
-    return KindOf(STDIN_FILENO);
+Opened OpenInput() {
+    return Open(STDIN_FILENO, InputUnusable);
 }
 
 Transfer Read(std::span<char> block) {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, block.data(), block.size());
         if (got >= 0) return {static_cast<std::size_t>(got), 0};
-        if (!Retry(STDIN_FILENO, POLLIN)) return {0, CodeFor(errno)};
+        if (const auto error = Retry(STDIN_FILENO, POLLIN)) return {0, error};
     }
 }
 
@@ -137,12 +152,16 @@ std::optional<std::uint64_t> InputOffset() {
     return static_cast<std::uint64_t>(offset);
 }
 
-void SeekInput(std::uint64_t offset) {
-    lseek(STDIN_FILENO, static_cast<off_t>(offset), SEEK_SET);
+std::int32_t SeekInput(std::uint64_t offset) {
+    if (lseek(STDIN_FILENO, static_cast<off_t>(offset), SEEK_SET) < 0) return CodeFor(errno);
+    return 0;
 }
 
-StreamKind OpenOutput() {
-    return KindOf(STDOUT_FILENO);
+// Standard output whose kind cannot be told is unusable, whatever the reason.
+Opened OpenOutput() {
+    const Opened opened = Open(STDOUT_FILENO, OutputUnusable);
+    if (opened.error != 0) return {opened.kind, OutputUnusable};
+    return opened;
 }
 
 Transfer Write(std::span<const char> bytes) {
@@ -158,15 +177,10 @@ void WriteError(std::string_view text) {
 }
 
 std::string_view ModuleName() {
-    static char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    std::string_view name =
-        length > 0 ? std::string_view(path, static_cast<std::size_t>(length)) : programPath;
+    std::string_view name = executablePath;
     if (const auto slash = name.rfind('/'); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
-    static_assert(NAME_MAX <= ModuleNameMax);
-    // Only argv[0] can be longer than a file name may be; the report has room for no more.
-    return name.substr(0, NAME_MAX);
+    return name;
 }
 
 std::uintptr_t ImageBase() {

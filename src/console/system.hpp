@@ -21,37 +21,44 @@ struct Transfer {
     std::int32_t error = 0;
 };
 
-// What a standard stream is: a character device (a terminal, a console), anything else that
-// can be read or written (a file, a pipe), or not usable at all.
-enum class StreamKind { Device, Stream, Unusable };
+// What a standard stream is: a character device (a terminal, a console), or anything else
+// that can be read or written (a file, a pipe).
+enum class StreamKind { Device, Stream };
 
-// Before anything else; reads nothing and writes nothing.
+// A standard stream as its first use finds it: its kind, or the code that makes it unusable.
+struct Opened {
+    StreamKind kind = StreamKind::Stream;
+    std::int32_t error = 0;
+};
+
+// Before anything else; reads and writes neither standard stream.
 void StartUp(const char* programPath);
 
-// Standard input: what kind of file it is, asked once, at the first read.
-StreamKind OpenInput();
+// Standard input, asked once, at the first read: InputUnusable when it is not open, the
+// system's code when it is open but cannot be asked what it is.
+Opened OpenInput();
 // One read of at most block.size() bytes. No bytes and no error: the end of input.
 Transfer Read(std::span<char> block);
 // Where in its file the next read of standard input starts: only a file on disk has such a
 // place; anything else (a pipe, a terminal) has none.
 std::optional<std::uint64_t> InputOffset();
 // Sets where the next read of standard input starts, so that the next reader of the same
-// open file starts there. On any failure nothing changes.
-void SeekInput(std::uint64_t offset);
+// open file starts there. 0, or the code of the failure, which changes nothing.
+std::int32_t SeekInput(std::uint64_t offset);
 
-// Standard output: what kind of file it is, asked once, at the first write statement.
-StreamKind OpenOutput();
+// Standard output, asked once, at the first write statement: OutputUnusable when it is not
+// open or its kind cannot be told.
+Opened OpenOutput();
 // One write; it moves at least one byte or fails.
 Transfer Write(std::span<const char> bytes);
 
 // The failure report, on standard error; a failure to write it is ignored.
 void WriteError(std::string_view text);
 
-// File name of the running executable, without its directory, at most ModuleNameMax bytes.
+// File name of the running executable as it was when the program started, without its
+// directory, as the system gives it: UTF-8 on Windows, any bytes on Linux, any length where
+// it comes from argv[0]. Empty when it cannot be told.
 std::string_view ModuleName();
-// The longest file name either system allows is 255 bytes (Linux) or 255 UTF-16 units
-// (Windows), and a unit takes at most three bytes of UTF-8.
-inline constexpr std::size_t ModuleNameMax = std::size_t{255} * 3;
 // Address at which the executable's image starts.
 std::uintptr_t ImageBase();
 

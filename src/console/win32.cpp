@@ -9,28 +9,26 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
 namespace sys {
 namespace {
 
-// The executable's file name, UTF-8 while the program holds it.
-char moduleName[ModuleNameMax];
-
-// The longest file name Windows allows, in UTF-16 units.
-constexpr std::size_t FileNameMax = 255;
+// The longest path Windows allows, with its terminating null, in UTF-16 units: a long path
+// (\\?\...) goes far past MAX_PATH.
+constexpr DWORD PathMax = 32768;
 
 bool Usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
-// Asked once per stream; a type that cannot be told makes the stream unusable.
-StreamKind KindOf(HANDLE handle) {
-    if (!Usable(handle)) return StreamKind::Unusable;
+// Asked once per stream; no handle, or a type that cannot be told, makes it unusable.
+Opened Open(HANDLE handle, std::int32_t unusable) {
+    if (!Usable(handle)) return {StreamKind::Stream, unusable};
     const DWORD type = GetFileType(handle);
-    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return StreamKind::Unusable;
-    return type == FILE_TYPE_CHAR ? StreamKind::Device : StreamKind::Stream;
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
+        return {StreamKind::Stream, unusable};
+    return {type == FILE_TYPE_CHAR ? StreamKind::Device : StreamKind::Stream, 0};
 }
 
 DWORD Clamp(std::size_t size) {
@@ -58,8 +56,8 @@ std::string Narrow(std::wstring_view text, UINT codePage) {
 
 void StartUp(const char*) {}
 
-StreamKind OpenInput() {
-    return KindOf(GetStdHandle(STD_INPUT_HANDLE));
+Opened OpenInput() {
+    return Open(GetStdHandle(STD_INPUT_HANDLE), InputUnusable);
 }
 
 Transfer Read(std::span<char> block) {
@@ -81,14 +79,16 @@ std::optional<std::uint64_t> InputOffset() {
     return static_cast<std::uint64_t>(offset.QuadPart);
 }
 
-void SeekInput(std::uint64_t offset) {
+std::int32_t SeekInput(std::uint64_t offset) {
     LARGE_INTEGER to;
     to.QuadPart = static_cast<LONGLONG>(offset);
-    SetFilePointerEx(GetStdHandle(STD_INPUT_HANDLE), to, nullptr, FILE_BEGIN);
+    if (!SetFilePointerEx(GetStdHandle(STD_INPUT_HANDLE), to, nullptr, FILE_BEGIN))
+        return static_cast<std::int32_t>(GetLastError());
+    return 0;
 }
 
-StreamKind OpenOutput() {
-    return KindOf(GetStdHandle(STD_OUTPUT_HANDLE));
+Opened OpenOutput() {
+    return Open(GetStdHandle(STD_OUTPUT_HANDLE), OutputUnusable);
 }
 
 Transfer Write(std::span<const char> bytes) {
@@ -109,15 +109,14 @@ void WriteError(std::string_view text) {
 }
 
 std::string_view ModuleName() {
-    wchar_t path[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-    std::wstring_view full(path, length < MAX_PATH * 4 ? length : 0);
+    static wchar_t path[PathMax];
+    static std::string name;
+    const DWORD length = GetModuleFileNameW(nullptr, path, PathMax);
+    std::wstring_view full(path, length < PathMax ? length : 0);
     if (const auto slash = full.rfind(L'\\'); slash != std::wstring_view::npos)
         full.remove_prefix(slash + 1);
-    const std::string name = Narrow(full.substr(0, FileNameMax), CP_UTF8);
-    const std::size_t size = std::min(name.size(), sizeof moduleName); // 765 bytes at most
-    name.copy(moduleName, size);
-    return {moduleName, size};
+    name = Narrow(full, CP_UTF8);
+    return name;
 }
 
 std::uintptr_t ImageBase() {

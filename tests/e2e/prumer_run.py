@@ -9,6 +9,7 @@ import fcntl
 import os
 import re
 import select
+import signal
 import shutil
 import struct
 import subprocess
@@ -56,8 +57,8 @@ def wait_until(condition, what):
         time.sleep(0.01)
 
 
-def command(prefix=(), args=()):
-    return [*prefix, *WRAPPER, *EMULATOR, PROGRAM, *args]
+def command(prefix=(), args=(), program=PROGRAM):
+    return [*prefix, *WRAPPER, *EMULATOR, program, *args]
 
 
 def prompts(first, last):
@@ -102,13 +103,14 @@ def run(data=b"", stdin="pipe", stdout="pipe", prefix=(), args=()):
         stdin_arg, close_stdin = _stream(stdin, infile)
         stdout_arg, close_stdout = _stream(stdout, outfile)
         closed = [fd for fd, close in [(0, close_stdin), (1, close_stdout)] if close]
+        # A group of its own, so that a program that hangs goes with its prefix (strace).
         proc = subprocess.Popen(
             command(prefix, args), stdin=stdin_arg, stdout=stdout_arg, stderr=subprocess.PIPE,
-            preexec_fn=lambda: [os.close(fd) for fd in closed])
+            preexec_fn=lambda: [os.close(fd) for fd in closed], process_group=0)
         try:
             out, err = proc.communicate(data if stdin == "pipe" else None, timeout=TIMEOUT)
         except subprocess.TimeoutExpired:
-            proc.kill()  # a program that hangs must not outlive its test
+            os.killpg(proc.pid, signal.SIGKILL)  # a program that hangs must not outlive its test
             proc.communicate()
             raise
         if stdout == "file":
@@ -121,7 +123,7 @@ class Terminal:
     """The program on a pseudo-terminal that echoes nothing and passes its bytes unchanged,
     so what the master side reads is exactly what the program wrote."""
 
-    def __init__(self, prefix=()):
+    def __init__(self, prefix=(), program=PROGRAM):
         import pty
         import termios
 
@@ -131,7 +133,8 @@ class Terminal:
         attrs[3] &= ~termios.ECHO  # input stays out of the output
         termios.tcsetattr(slave, termios.TCSANOW, attrs)
         self.proc = subprocess.Popen(
-            command(prefix), stdin=slave, stdout=slave, stderr=subprocess.PIPE, close_fds=True)
+            command(prefix, program=program), stdin=slave, stdout=slave, stderr=subprocess.PIPE,
+            close_fds=True)
         os.close(slave)
         self.seen = b""
 

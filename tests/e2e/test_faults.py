@@ -5,6 +5,7 @@ import contextlib
 import errno
 import os
 import re
+import shutil
 import socket
 import struct
 import subprocess
@@ -14,8 +15,8 @@ import time
 import unittest
 from multiprocessing.pool import ThreadPool
 
-from prumer_run import (EMULATOR, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, command, prompts, require,
-                        run, tail)
+from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Terminal, command,
+                        prompts, require, run, tail)
 
 SHORT = b"4\n7\n-1\n"
 SHORT_OUT = prompts(1, 3) + tail(b"4, 7, ", b"  5.50")
@@ -29,21 +30,27 @@ def dead_pipe():
     return os.fdopen(writer, "wb")
 
 
-def traced(data, syscall):
-    """Runs the program under strace: its result, and its calls of `syscall` in order."""
+def traced(data, syscalls, stdin="pipe"):
+    """Runs the program under strace: its result, and its calls of `syscalls` (strace's names
+    or classes, such as %fstat) in order, each as (name, first argument, the whole line)."""
     with tempfile.NamedTemporaryFile() as log:
-        result = run(data, prefix=["strace", "-f", "-qq", "-e", f"trace={syscall}", "-o", log.name])
+        result = run(data, stdin=stdin,
+                     prefix=["strace", "-f", "-qq", "-e", f"trace={syscalls}", "-o", log.name])
         with open(log.name) as lines:
-            return result, [line for line in lines if f"{syscall}(" in line]
+            calls = [re.search(r"\b(\w+)\((\w*)", line) for line in lines]
+    return result, [(call[1], call[2], call.string) for call in calls if call]
 
 
-def nth_read_of_stdin(data):
-    """How many read calls the program makes up to and including its first of descriptor 0,
-    so that an injection counted by strace hits exactly that one."""
-    for number, line in enumerate(traced(data, "read")[1], 1):
-        if re.search(r"\bread\(0,", line):
-            return number
-    raise AssertionError("the program never read its standard input")
+def nth_call(data, syscalls, fd, holding="", stdin="pipe"):
+    """The first call among `syscalls` on descriptor `fd` (whose line holds `holding`): its
+    name and its number among the program's calls of that name, so that an injection
+    counted by strace hits exactly that one."""
+    counts = {}
+    for name, first, line in traced(data, syscalls, stdin)[1]:
+        counts[name] = counts.get(name, 0) + 1
+        if first == str(fd) and holding in line:
+            return name, counts[name]
+    raise AssertionError(f"the program made no {syscalls} call on descriptor {fd} ({holding})")
 
 
 def skip_injection_under_emulator(test):
@@ -154,7 +161,7 @@ class FaultMatrix(unittest.TestCase):
     def test_a_short_run_to_a_pipe_is_one_write_at_the_end(self):
         require(self, "strace")
         result, calls = traced(SHORT, "write")
-        writes = [call for call in calls if re.search(r"\bwrite\(1,", call)]
+        writes = [line for _, fd, line in calls if fd == "1"]
         self.assertEqual((result.out, result.status), (SHORT_OUT, 0))
         self.assertEqual(len(writes), 1, writes)
 
@@ -168,8 +175,15 @@ class FaultMatrix(unittest.TestCase):
     def test_kernel_failures(self):
         skip_injection_under_emulator(self)
         require(self, "strace")
-        first_read = nth_read_of_stdin(SHORT)
+        first_read = nth_call(SHORT, "read", 0)[1]
+        # Asking what standard input is: only a descriptor that is not open is the program's
+        # own 104; any other failure is the call's own.
+        stat, stat_number = nth_call(SHORT, "%fstat", 0)
         rows = [
+            ("EIO when asking what standard input is", inject(stat, "EIO", stat_number),
+             prompts(1, 1), b"I/O error 1117.", 1),
+            ("ENOMEM when asking what standard input is", inject(stat, "ENOMEM", stat_number),
+             prompts(1, 1), b"I/O error 12.", 1),
             ("EIO in the first read of standard input", inject("read", "EIO", first_read),
              prompts(1, 1), b"I/O error 1117.", 1),
             ("EINTR in a read", inject("read", "EINTR", first_read), SHORT_OUT, None, 0),
@@ -192,10 +206,20 @@ class FaultMatrix(unittest.TestCase):
                 with self.subTest(name, stdin=stdin):
                     self.check(run(SHORT, stdin=stdin, prefix=prefix), out, message, status)
 
+    def test_a_give_back_that_fails_fails_the_run(self):
+        # ( prumer; cat ) < answers.txt: were the failure silent, cat would go on from wherever
+        # the program's reading had got to, and the rest of the file would be lost unseen.
+        skip_injection_under_emulator(self)
+        require(self, "strace")
+        data = SHORT + b"\nrest\n"
+        name, number = nth_call(data, "lseek", 0, "SEEK_SET", stdin="file")
+        result = run(data, stdin="file", prefix=inject(name, "EIO", number))
+        self.check(result, SHORT_OUT, b"I/O error 1117.", 1)
+
     def test_no_system_error_reads_as_one_of_the_programs_own(self):
         skip_injection_under_emulator(self)
         require(self, "strace")
-        first_read = nth_read_of_stdin(SHORT)
+        first_read = nth_call(SHORT, "read", 0)[1]
         retried = {errno.EINTR, errno.EAGAIN}
         numbers = [number for number in sorted(errno.errorcode) if number not in retried]
         self.assertGreater(len(numbers), 100)
@@ -266,6 +290,44 @@ class Waiting(unittest.TestCase):
             self.assertLess(spent, self.WAIT / 2, "waiting to write")
 
 
+    def test_a_wait_that_fails_is_reported(self):
+        # Under a limit of no open files at all, poll fails (EINVAL) on any descriptor; tried
+        # again at once, the read or the write would spin for ever.
+        reader, writer = os.pipe()  # an empty input pipe, its writer kept open
+        os.set_blocking(reader, False)
+        full_reader, full_writer = os.pipe()  # a full output pipe, its reader kept open
+        os.set_blocking(full_writer, False)
+        with contextlib.suppress(BlockingIOError):
+            while True:
+                os.write(full_writer, b"x" * 4096)
+        no_files = ["prlimit", "--nofile=0", "--"]
+        rows = [
+            ("no open files: an empty input pipe", dict(stdin=reader, prefix=no_files),
+             b"I/O error 22.", "limit"),
+            ("no open files: a full output pipe",
+             dict(data=SHORT, stdout=full_writer, prefix=no_files), b"I/O error 22.", "limit"),
+            ("poll fails with ENOMEM: an empty input pipe",
+             dict(stdin=reader, prefix=inject("poll", "ENOMEM", "1+")), b"I/O error 12.", "strace"),
+        ]
+        try:
+            for name, arguments, message, way in rows:
+                with self.subTest(name):
+                    if way == "limit" and (EMULATOR or WRAPPER or sanitized()):
+                        self.skipTest("an emulator, a wrapper or a sanitizer's runtime opens "
+                                      "files of its own, which no limit of none allows")
+                    if way == "strace":
+                        skip_injection_under_emulator(self)
+                        require(self, "strace")
+                    result = run(**arguments)
+                    self.assertEqual(result.status, 1, result.err)
+                    report = result.report()
+                    self.assertIsNotNone(report, result.err)
+                    self.assertEqual(report["message"], message)
+        finally:
+            for fd in (reader, writer, full_reader, full_writer):
+                os.close(fd)
+
+
 @unittest.skipIf(ON_WINE, "sockets on standard streams are tried on Linux")
 class ResetConnections(unittest.TestCase):
     """A service started once per connection, with the socket on its standard streams."""
@@ -289,29 +351,92 @@ def sanitized():
         return b"__asan_init" in program.read()
 
 
-@unittest.skipIf(ON_WINE, "argv[0] and /proc are Linux's")
-class LongProgramName(unittest.TestCase):
-    def test_a_long_argv0_without_proc_keeps_the_report_whole(self):
+def report_line(module):
+    """The whole report of an invalid number, with the given module name."""
+    return re.compile(rb"Exception EInOutError in module " + re.escape(module)
+                      + rb" at ([0-9A-F]{8})\.\r\nInvalid numeric input\.\r\n\r\n")
+
+
+@unittest.skipIf(ON_WINE, "file names, argv[0] and /proc are Linux's")
+class ModuleNames(unittest.TestCase):
+    """The report names the program's file on one line, harmlessly, whatever its name."""
+
+    def copy_named(self, folder, name):
+        copy = os.path.join(folder.encode(), name)
+        shutil.copy2(PROGRAM, copy)
+        return copy
+
+    def test_a_file_named_with_control_characters(self):
+        rows = [
+            (b"pru\nmer", b"pru?mer"),
+            (b"\x1b]0;title\x07", b"?]0;title?"),
+            (b"pr\xc5\xafm\xc4\x9br", b"pr\xc5\xafm\xc4\x9br"),  # UTF-8, shown as it is
+            (b"latin-2 pr\xf9m\xecr", b"latin-2 pr?m?r"),  # no UTF-8: no raw high bytes
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for name, shown in rows:
+                with self.subTest(name=name):
+                    proc = subprocess.run(command(program=self.copy_named(folder, name)),
+                                          input=b"x\n", capture_output=True, timeout=TIMEOUT)
+                    self.assertEqual((proc.stdout, proc.returncode), (prompts(1, 1), 1))
+                    self.assertRegex(proc.stderr, report_line(shown))
+
+    def test_the_file_as_it_was_when_the_program_started(self):
+        # A package upgrade replaces the program's file while it runs; /proc then calls it
+        # "prumer (deleted)".
+        def deleted(path):
+            os.remove(path)
+
+        def replaced(path):
+            shutil.copy2(PROGRAM, path + b".new")
+            os.replace(path + b".new", path)
+
+        def renamed(path):
+            os.replace(path, path + b"-renamed")
+
+        with tempfile.TemporaryDirectory() as folder:
+            for change in [deleted, replaced, renamed]:
+                with self.subTest(change.__name__):
+                    copy = self.copy_named(folder, b"prumer-copy")
+                    term = Terminal(program=copy)
+                    term.expect(prompts(1, 1))
+                    change(copy)
+                    term.type(b"x\n")
+                    status, err = term.finish()
+                    self.assertEqual(status, 1)
+                    self.assertRegex(err, report_line(b"prumer-copy"))
+
+    def test_a_name_from_argv0_without_proc(self):
         if EMULATOR:
             self.skipTest("qemu-user answers /proc/self/exe itself")
         if sanitized():
             self.skipTest("AddressSanitizer cannot start without /proc")
         require(self, "unshare")
-        # Without /proc the name comes from argv[0], which may be of any length: its last
-        # component is kept, as long as a file name can be.
-        argv0 = "/" + "d" * 300 + "/" + "n" * 1100
-        start = (f"import os; os.execv({os.path.abspath(PROGRAM)!r}, [{argv0!r}])")
-        script = f"mount -t tmpfs none /proc && exec python3 -c \"{start}\""
-        proc = subprocess.run(
-            ["unshare", "--map-root-user", "--mount", "sh", "-c", script], input=b"x\n",
-            capture_output=True, timeout=TIMEOUT)
-        self.assertEqual((proc.stdout, proc.returncode), (prompts(1, 1), 1), proc.stderr)
-        report = run(b"x\n").report()  # the same check, with the name from /proc
-        match = re.fullmatch(
-            rb"Exception EInOutError in module (n{255}) at ([0-9A-F]{8})\.\r\n"
-            rb"Invalid numeric input\.\r\n\r\n", proc.stderr)
-        self.assertIsNotNone(match, proc.stderr[:100] + b"..." + proc.stderr[-100:])
-        self.assertEqual(match.group(2), report["location"])
+        require(self, "perl")
+        module = MODULE.encode()
+        rows = [
+            # Only argv[0] can be longer than a file name may be: cut to 255 characters.
+            (b"/" + b"d" * 300 + b"/" + b"n" * 1100, b"n" * 255),
+            (b"/x/" + b"\xc5\x99" * 300, b"\xc5\x99" * 255),  # never inside a character
+            (b"pru\nmer\x1b[2J", b"pru?mer?[2J"),
+            # Nothing to name: the name the program was built with.
+            (b"", module),
+            (b"/usr/local/bin/", module),
+        ]
+        # Without /proc the name comes from argv[0], which perl can set to anything.
+        script = ('mount -t tmpfs none /proc && '
+                  'exec perl -e \'exec {$ARGV[0]} @ARGV[1..$#ARGV] or die "$!"\' "$@"')
+        location = run(b"x\n").report()["location"]  # the same check, named from /proc
+        for argv0, shown in rows:
+            with self.subTest(argv0=argv0[:20]):
+                proc = subprocess.run(
+                    ["unshare", "--map-root-user", "--mount", "sh", "-c", script, "sh",
+                     os.path.abspath(PROGRAM), argv0], input=b"x\n", capture_output=True,
+                    timeout=TIMEOUT)
+                self.assertEqual((proc.stdout, proc.returncode), (prompts(1, 1), 1), proc.stderr)
+                match = report_line(shown).fullmatch(proc.stderr)
+                self.assertIsNotNone(match, proc.stderr[:100] + b"..." + proc.stderr[-100:])
+                self.assertEqual(match.group(1), location)
 
 
 if __name__ == "__main__":

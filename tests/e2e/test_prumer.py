@@ -1,13 +1,15 @@
 """End-to-end: the built program with real standard streams, compared byte for byte."""
 
+import contextlib
 import os
+import shutil
 import subprocess
 import tempfile
 import time
 import unittest
 
-from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, Result, Terminal, command,
-                        prompts, run, tail, unread, wait_until)
+from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Result, Terminal,
+                        command, prompts, run, tail, unread, wait_until)
 
 STREAMS = [("file", "file"), ("pipe", "pipe"), ("file", "pipe"), ("pipe", "file")]
 
@@ -232,21 +234,91 @@ class FailureReports(unittest.TestCase):
                     result = run(data, stdout=gone)
                 self.assertReport(result, b"I/O error 32.", b"")
 
-    @unittest.skipIf(ON_WINE, "no /dev/full for a Windows program")
+    def test_a_long_path(self):
+        # Far past MAX_PATH, as a long path (\\?\\...) can be on Windows: the name is still
+        # the file's own.
+        name = "prumer-copy" + (".exe" if ON_WINE else "")
+        with tempfile.TemporaryDirectory() as folder:
+            deep = os.path.join(folder, *["d" * 100] * 12)
+            os.makedirs(deep)
+            copy = os.path.join(deep, name)
+            shutil.copy2(PROGRAM, copy)
+            proc = subprocess.run(command(program=copy), input=b"x\n", capture_output=True,
+                                  timeout=TIMEOUT)
+        result = Result(proc.stdout, proc.stderr, proc.returncode)
+        self.assertEqual((result.out, result.status), (prompts(1, 1), 1))
+        self.assertIsNotNone(result.report(), result.err)
+        self.assertEqual(result.report()["module"].decode(), name)
+
     def test_locations(self):
-        def location(data, stdout="pipe"):
-            return run(data, stdout=stdout).report()["location"]
+        # name, input, standard output, the row whose check site this one shares (None: a
+        # site of its own), and whether the program must lie elsewhere than in that row's run.
+        rows = [
+            ("an invalid number at the first prompt", b"x\n", "pipe", None, False),
+            ("an invalid number at a later prompt", b"1\n2\n3\nx\n", "pipe", 0, False),
+            ("the first prompt, to a full device", b"4\n-1\n", "/dev/full", None, False),
+            # With ASLR the program lies at another address in each run; the location is
+            # taken from its start.
+            ("the first row's, with the program placed elsewhere", b"x\n", "pipe", 0, True),
+        ]
+        found = {}  # row -> (location, address)
+        for row, (name, data, stdout, same_as, moved) in enumerate(rows):
+            with self.subTest(name):
+                if stdout == "/dev/full" and ON_WINE:
+                    self.skipTest("no /dev/full for a Windows program")
+                if moved:
+                    found[row] = self.run_elsewhere(data, stdout, found[same_as][1])
+                else:
+                    found[row] = located_run(data, stdout)
+                if same_as is not None:
+                    self.assertEqual(found[row][0], found[same_as][0], "same site, same location")
+        own = [found[row][0] for row in found if rows[row][3] is None]
+        self.assertEqual(len(set(own)), len(own), own)
 
-        with open("/dev/full", "wb") as full:
-            sites = [location(b"x\n"), location(b"4\n-1\n", full)]
-        self.assertNotEqual(sites[0], sites[1])
-        self.assertEqual(location(b"1\n2\n3\nx\n"), sites[0], "same site, same number, every run")
+    def run_elsewhere(self, data, stdout, address):
+        """A run of the program placed at another address than `address`, or a skip that
+        says why there is none."""
+        if address is None:
+            self.skipTest("where the program lies is told only of a program run natively, "
+                          "with no emulator or wrapper")
+        for _ in range(5):
+            location, placed = located_run(data, stdout)
+            if placed != address:
+                return location, placed
+        self.skipTest(f"the program lay at {address:#x} in every run: ASLR is off here, or "
+                      "the program is not position-independent")
 
-    def test_the_location_is_the_same_wherever_the_program_lies(self):
-        # With ASLR the program lies at another address in each run (a position-independent
-        # program on Linux, every program on Windows); the location is taken from its start.
-        locations = {run(b"x\n").report()["location"] for _ in range(5)}
-        self.assertEqual(len(locations), 1, locations)
+
+def located_run(data, stdout):
+    """Runs the program once to its failure report: the report's location, and the address
+    the program's file was mapped at (None where that cannot be told)."""
+    with open(stdout, "wb") if stdout != "pipe" else contextlib.nullcontext() as target:
+        proc = subprocess.Popen(command(), stdin=subprocess.PIPE, stderr=subprocess.PIPE,
+                                stdout=target if target else subprocess.DEVNULL)
+        # A program that writes to a pipe first waits for its input, so its image stays
+        # mapped until that comes; one that writes to a device may be gone already.
+        known = stdout == "pipe" and not (EMULATOR or WRAPPER or ON_WINE)
+        placed = mapped_at(proc.pid) if known else None
+        _, err = proc.communicate(data, timeout=TIMEOUT)
+    report = Result(b"", err, proc.returncode).report()
+    if report is None:
+        raise AssertionError(f"no report: {err!r}")
+    return report["location"], placed
+
+
+def mapped_at(pid):
+    """The lowest address at which the process maps the program's file. The process may
+    still be in the middle of its exec, with none of its new mappings made yet."""
+    path = os.path.realpath(PROGRAM)
+
+    def starts():
+        with open(f"/proc/{pid}/maps") as maps:
+            fields = [line.rstrip("\n").split(maxsplit=5) for line in maps]
+        return [int(field[0].split("-")[0], 16) for field in fields
+                if len(field) == 6 and field[5] == path]
+
+    wait_until(starts, f"process {pid} to map {path}")
+    return min(starts())
 
 
 @unittest.skipIf(ON_WINE, "Wine draws its console on a terminal with escape sequences of its own")

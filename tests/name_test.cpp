@@ -1,0 +1,59 @@
+// The program's file name as the failure report shows it.
+
+#include "app/name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Shown(const std::string& name) {
+    return std::string(ShownName(name, "fallback").View());
+}
+
+std::string Times(int count, const std::string& text) {
+    std::string all;
+    for (int i = 0; i < count; ++i)
+        all += text;
+    return all;
+}
+
+struct NameCase {
+    const char* what;
+    std::string name;
+    std::string shown;
+};
+
+const NameCase Names[] = {
+    {"a plain name", "prumer", "prumer"},
+    {"spaces and punctuation", "my prumer (2).exe", "my prumer (2).exe"},
+    {"letters of UTF-8, two to four bytes", "pr\xC5\xAFm\xC4\x9Br \xE2\x82\xAC\xF0\x9D\x84\x9E",
+     "pr\xC5\xAFm\xC4\x9Br \xE2\x82\xAC\xF0\x9D\x84\x9E"},
+    {"a line feed and a carriage return", "pru\nmer\r", "pru?mer?"},
+    {"an escape sequence that sets a terminal's title", "\x1B]0;title\x07", "?]0;title?"},
+    {"NUL, TAB and DEL", std::string("a\0b\tc\x7F", 6), "a?b?c?"},
+    {"a C1 control character (CSI, U+009B)", "a\302\2332J", "a?2J"},
+    {"the first character past the C1 controls", "\xC2\xA0", "\xC2\xA0"},
+    {"a lone continuation byte", "a\x80z", "a?z"},
+    {"a byte that begins nothing", "\xFF\xFE", "??"},
+    {"a character cut short at the end", "ab\xC5", "ab?"},
+    {"a character cut short by another", "\342\202a", "??a"},
+    {"an overlong form of '/'", "\xC0\xAF", "??"},
+    {"an overlong three-byte form", "\xE0\x80\xAF", "???"},
+    {"a surrogate", "\xED\xA0\x80", "???"},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", "????"},
+    {"U+10FFFF itself", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+    {"nothing at all", "", "fallback"},
+    {"255 characters are kept", Times(255, "\xC5\x99"), Times(255, "\xC5\x99")},
+    {"more are cut between characters", Times(300, "\xC5\x99"), Times(255, "\xC5\x99")},
+    {"a '?' counts as one character", Times(300, "\n"), Times(255, "?")},
+};
+
+TEST(Name, ShownOnOneLineAndHarmlessToATerminal) {
+    for (const auto& row : Names) {
+        EXPECT_EQ(Shown(row.name), row.shown) << row.what;
+    }
+}
+
+} // namespace
