@@ -2,11 +2,15 @@
 # Builds the program (if needed) and starts it on this terminal.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/need cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja \
-    python3=/usr/bin/python3 googletest=/usr/src/googletest/CMakeLists.txt \
-    dpkg-dev=/usr/bin/dpkg-parsechangelog >&2
-if [ ! -f build/release/build.ninja ]; then
-    cmake --preset release >/dev/null
+# A compiler, CMake and Ninja are all that building the program needs.
+scripts/need cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja >&2
+# The build says nothing unless it fails; the first one takes a while, and says so.
+mkdir -p build
+log=build/run.log
+[ -x build/release/prumer ] || echo "run.sh: building prumer for its first run" >&2
+if ! { [ -f build/release/build.ninja ] || cmake --preset release; } >"$log" 2>&1 ||
+    ! cmake --build --preset release --target prumer >>"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
 fi
-cmake --build --preset release --target prumer >/dev/null
 exec build/release/prumer "$@"

@@ -85,11 +85,19 @@ if(day LESS 1 OR day GREATER length)
 endif()
 prumer_days_from_civil(${year} ${month} ${day} days)
 math(EXPR PRUMER_RELEASE_EPOCH "${days} * 86400 + ${clock} - ${zone}")
-# CMake writes a given time as a date only through SOURCE_DATE_EPOCH.
-set(saved "$ENV{SOURCE_DATE_EPOCH}")
+# CMake writes a given time as a date only through SOURCE_DATE_EPOCH, which is then put back
+# as it was: the compilers that project() tries next inherit it, and an empty one is an
+# error to some (clang 16 and later).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(prumer_saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+endif()
 set(ENV{SOURCE_DATE_EPOCH} ${PRUMER_RELEASE_EPOCH})
 string(TIMESTAMP PRUMER_RELEASE_DATE "%Y-%m-%d" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+if(DEFINED prumer_saved_epoch)
+    set(ENV{SOURCE_DATE_EPOCH} "${prumer_saved_epoch}")
+else()
+    unset(ENV{SOURCE_DATE_EPOCH})
+endif()
 
 if(CMAKE_SCRIPT_MODE_FILE)
     if(PRUMER_PRINT STREQUAL "all")
