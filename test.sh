@@ -25,13 +25,14 @@ packages=(
     binutils=/usr/bin/as dpkg-dev=/usr/bin/dpkg-parsechangelog
     googletest=/usr/src/googletest/CMakeLists.txt clang-format=/usr/bin/clang-format
     strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man
-    tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy checksec=/usr/bin/checksec
+    tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
     qemu-user=/usr/bin/qemu-s390x
     mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix
     g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix
     wine=/usr/bin/wine wine64=/usr/lib/wine/wine64 file=/usr/bin/file
     unzip=/usr/bin/unzip lintian=/usr/bin/lintian strip-nondeterminism=/usr/bin/strip-nondeterminism
+    debootstrap=/usr/sbin/debootstrap
 )
 # A cross compiler for each architecture of the one list (cmake/platforms.cmake).
 scripts/need cmake=/usr/bin/cmake
@@ -75,31 +76,27 @@ for folder in "${folders[@]}"; do
     done
 done
 without_dpkg() { PATH=$nodpkg PRUMER_ALLOW_MISSING=dpkg-parsechangelog "$@"; }
-without_dpkg cmake --preset release >/dev/null
+without_dpkg scripts/configure release >/dev/null
 without_dpkg cmake --build --preset release
 without_dpkg ctest --preset release
-# The same version and date as Debian's reading of the changelog.
-title=".TH PRUMER 1 $(date -u -d "@$(dpkg-parsechangelog -l packaging/changelog -STimestamp)" +%F)"
-title+=" \"prumer $(dpkg-parsechangelog -l packaging/changelog -SVersion)\""
-grep -qF "$title" build/release/prumer.1 || { echo "the manual page's title is not: $title"; exit 1; }
 
 step "static analysis: clang-tidy over the release and windows-x64 builds' sources"
-cmake --preset windows-x64 >/dev/null
+scripts/configure windows-x64 >/dev/null
 scripts/check-tidy
 
 step "asan: unit and end-to-end tests under AddressSanitizer and UBSan"
-cmake --preset asan >/dev/null
+scripts/configure asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan
 
 step "valgrind: end-to-end runs under memcheck"
 # The dynamically linked debug build: static glibc's own start-up upsets memcheck.
-cmake --preset debug >/dev/null
+scripts/configure debug >/dev/null
 cmake --build --preset debug --target prumer
 scripts/test-valgrind build/debug
 
 step "fuzz: each target from its corpus"
-CC=clang CXX=clang++ cmake --preset fuzz >/dev/null
+CC=clang CXX=clang++ scripts/configure fuzz >/dev/null
 cmake --build --preset fuzz
 scripts/test-fuzz
 
@@ -109,8 +106,13 @@ scripts/test-cross
 step "windows: both builds, each tested under Wine where it can run"
 scripts/test-windows
 
+step "toolchains: Debian 13's and unstable's GCC and clang, libstdc++ and libc++"
+scripts/test-toolchains
+
 step "hardening: every shipped program carries its protections"
-mapfile -t shipped < <(cmake --list-presets | awk -F'"' '/"(release|windows-.*|linux-.*)"/ { print "build/" $2 }')
+# Every preset that inherits "shipped", which cmake/platforms.cmake finds in the presets.
+mapfile -t shipped < <(cmake -DPRUMER_PRINT=shipped -P cmake/platforms.cmake | sed 's|^|build/|')
+[ ${#shipped[@]} -gt 0 ] || { echo "no preset inherits shipped" >&2; exit 1; }
 scripts/check-hardening "${shipped[@]}"
 
 step "install and packages: lintian, every .deb and both zips, two builds giving the same bytes"

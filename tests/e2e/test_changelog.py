@@ -50,6 +50,13 @@ class Changelog(unittest.TestCase):
         fields, errors = read_by_cmake(CHANGELOG)
         self.assertEqual(fields, read_by_dpkg(CHANGELOG), errors)
 
+    def test_the_manual_page_carries_the_release(self):
+        release = read_by_dpkg(CHANGELOG)
+        with open(os.environ["PRUMER_MANUAL"]) as page:
+            title = page.readline()
+        self.assertEqual(title, f'.TH PRUMER 1 {release["RELEASE_DATE"]} '
+                                f'"prumer {release["VERSION"]}" "User Commands"\n')
+
     def test_dates_and_versions(self):
         rows = [
             ("2.3.4", "Mon, 14 Dec 2026 00:00:00 +0000"),

@@ -1,6 +1,7 @@
 """The examples of the README and the manual page, run as they stand: each shell session
 shown there must print what it shows."""
 
+import json
 import os
 import re
 import shlex
@@ -86,16 +87,16 @@ class Examples(unittest.TestCase):
                     self.assertEqual((out, status), ("".join(line + "\n" for line in output), 0))
 
 
-class MutationCheck(unittest.TestCase):
-    def test_the_readme_counts_the_faults_of_the_table(self):
-        from importlib.machinery import SourceFileLoader
-
-        table = SourceFileLoader("mutants", os.path.join(ROOT, "scripts", "test-mutants"))
-        faults = table.load_module().FAULTS
+class PlatformTable(unittest.TestCase):
+    def test_the_readme_has_a_row_for_every_preset(self):
+        with open(os.path.join(ROOT, "CMakePresets.json")) as presets:
+            names = {preset["name"] for preset in json.load(presets)["configurePresets"]
+                     if not preset.get("hidden")}
         with open(os.path.join(ROOT, "README.md")) as readme:
-            stated = re.search(r"its (\d+) deliberate faults", readme.read())
-        self.assertIsNotNone(stated)
-        self.assertEqual(int(stated.group(1)), len(faults))
+            section = readme.read().split("\n## Platforms\n", 1)[1].split("\n## ", 1)[0]
+        rows = [line.split("|")[1] for line in section.splitlines() if line.startswith("| `")]
+        self.assertEqual({name for row in rows for name in re.findall(r"`([\w-]+)`", row)},
+                         names)
 
 
 class ManualPage(unittest.TestCase):
