@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,12 +100,11 @@ std::int32_t Retry(int fd, short events) {
     return AwaitReady(fd, events);
 }
 
-// A descriptor that is not open is `notOpen`; any other failure to ask is the system's own.
-Opened Open(int fd, std::int32_t notOpen) {
+// What kind of file the descriptor is; nothing when it cannot be asked, and errno says why.
+std::optional<StreamKind> KindOf(int fd) {
     struct stat info {};
-    if (fstat(fd, &info) != 0)
-        return {StreamKind::Stream, errno == EBADF ? notOpen : CodeFor(errno)};
-    return {S_ISCHR(info.st_mode) ? StreamKind::Device : StreamKind::Stream, 0};
+    if (fstat(fd, &info) != 0) return std::nullopt;
+    return S_ISCHR(info.st_mode) ? StreamKind::Device : StreamKind::Stream;
 }
 
 Transfer WriteOnce(int fd, std::span<const char> bytes) {
@@ -133,8 +133,11 @@ void StartUp(const char* programPath) {
     (void)std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// Only a descriptor that is not open is the program's own 104; any other failure to ask is
+// the system's own.
 Opened OpenInput() {
-    return Open(STDIN_FILENO, InputUnusable);
+    if (const auto kind = KindOf(STDIN_FILENO)) return {*kind, 0};
+    return {StreamKind::Stream, errno == EBADF ? InputUnusable : CodeFor(errno)};
 }
 
 Transfer Read(std::span<char> block) {
@@ -159,9 +162,8 @@ std::int32_t SeekInput(std::uint64_t offset) {
 
 // Standard output whose kind cannot be told is unusable, whatever the reason.
 Opened OpenOutput() {
-    const Opened opened = Open(STDOUT_FILENO, OutputUnusable);
-    if (opened.error != 0) return {opened.kind, OutputUnusable};
-    return opened;
+    if (const auto kind = KindOf(STDOUT_FILENO)) return {*kind, 0};
+    return {StreamKind::Stream, OutputUnusable};
 }
 
 Transfer Write(std::span<const char> bytes) {

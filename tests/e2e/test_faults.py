@@ -289,7 +289,6 @@ class Waiting(unittest.TestCase):
             os.close(reader)
             self.assertLess(spent, self.WAIT / 2, "waiting to write")
 
-
     def test_a_wait_that_fails_is_reported(self):
         # Under a limit of no open files at all, poll fails (EINVAL) on any descriptor; tried
         # again at once, the read or the write would spin for ever.
