@@ -49,6 +49,15 @@ def unread(fd):
     return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
+def wchan(pid):
+    """Where in the kernel the process sleeps (its wait channel), or "" once it has ended."""
+    try:
+        with open(f"/proc/{pid}/wchan") as channel:
+            return channel.read()
+    except FileNotFoundError:
+        return ""
+
+
 def wait_until(condition, what):
     deadline = time.monotonic() + TIMEOUT
     while not condition():

@@ -15,8 +15,8 @@ import time
 import unittest
 from multiprocessing.pool import ThreadPool
 
-from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Terminal, command,
-                        prompts, require, run, tail)
+from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Result, Terminal,
+                        command, prompts, require, run, tail, wait_until, wchan)
 
 SHORT = b"4\n7\n-1\n"
 SHORT_OUT = prompts(1, 3) + tail(b"4, 7, ", b"  5.50")
@@ -289,42 +289,64 @@ class Waiting(unittest.TestCase):
             os.close(reader)
             self.assertLess(spent, self.WAIT / 2, "waiting to write")
 
+    def limited_while_waiting(self, feed, stdout):
+        """Runs the program on an empty non-blocking input pipe; once it waits there, allows it
+        no open files at all and feeds it `feed`. The limit is set on the running program, so
+        that a dynamically linked one has loaded its libraries first."""
+        reader, writer = os.pipe()
+        os.set_blocking(reader, False)
+        try:
+            proc = subprocess.Popen(command(), stdin=reader, stdout=stdout,
+                                    stderr=subprocess.PIPE)
+            wait_until(lambda: "poll" in wchan(proc.pid), "the program to wait for input")
+            subprocess.run(["prlimit", f"--pid={proc.pid}", "--nofile=0"], check=True)
+            os.write(writer, feed)
+            _, err = proc.communicate(timeout=TIMEOUT)
+            return Result(b"", err, proc.returncode)
+        finally:
+            os.close(reader)
+            os.close(writer)
+
     def test_a_wait_that_fails_is_reported(self):
         # Under a limit of no open files at all, poll fails (EINVAL) on any descriptor; tried
         # again at once, the read or the write would spin for ever.
-        reader, writer = os.pipe()  # an empty input pipe, its writer kept open
-        os.set_blocking(reader, False)
         full_reader, full_writer = os.pipe()  # a full output pipe, its reader kept open
         os.set_blocking(full_writer, False)
         with contextlib.suppress(BlockingIOError):
             while True:
                 os.write(full_writer, b"x" * 4096)
-        no_files = ["prlimit", "--nofile=0", "--"]
         rows = [
-            ("no open files: an empty input pipe", dict(stdin=reader, prefix=no_files),
-             b"I/O error 22.", "limit"),
-            ("no open files: a full output pipe",
-             dict(data=SHORT, stdout=full_writer, prefix=no_files), b"I/O error 22.", "limit"),
-            ("poll fails with ENOMEM: an empty input pipe",
-             dict(stdin=reader, prefix=inject("poll", "ENOMEM", "1+")), b"I/O error 12.", "strace"),
+            # The next read finds the pipe empty again, and waits.
+            ("no open files: an empty input pipe", "limit", b"4\n", subprocess.DEVNULL,
+             b"I/O error 22."),
+            # The whole run and its closing line; the last write finds the pipe full.
+            ("no open files: a full output pipe", "limit", SHORT + b"\n", full_writer,
+             b"I/O error 22."),
+            ("poll fails with ENOMEM: an empty input pipe", "strace", b"", None,
+             b"I/O error 12."),
         ]
         try:
-            for name, arguments, message, way in rows:
+            for name, way, feed, stdout, message in rows:
                 with self.subTest(name):
-                    if way == "limit" and (EMULATOR or WRAPPER or sanitized()):
-                        self.skipTest("an emulator, a wrapper or a sanitizer's runtime opens "
-                                      "files of its own, which no limit of none allows")
-                    if way == "strace":
+                    if way == "limit":
+                        if EMULATOR or WRAPPER or sanitized():
+                            self.skipTest("an emulator, a wrapper or a sanitizer's runtime "
+                                          "opens files of its own, which no limit allows")
+                        result = self.limited_while_waiting(feed, stdout)
+                    else:
                         skip_injection_under_emulator(self)
                         require(self, "strace")
-                    result = run(**arguments)
+                        reader, writer = os.pipe()
+                        os.set_blocking(reader, False)
+                        with os.fdopen(reader, "rb"), os.fdopen(writer, "wb"):
+                            result = run(stdin=reader, prefix=inject("poll", "ENOMEM", "1+"))
                     self.assertEqual(result.status, 1, result.err)
                     report = result.report()
                     self.assertIsNotNone(report, result.err)
                     self.assertEqual(report["message"], message)
         finally:
-            for fd in (reader, writer, full_reader, full_writer):
-                os.close(fd)
+            os.close(full_reader)
+            os.close(full_writer)
 
 
 @unittest.skipIf(ON_WINE, "sockets on standard streams are tried on Linux")
