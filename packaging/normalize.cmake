@@ -11,7 +11,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     endif()
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
-            strip-nondeterminism --normalizers=+${type} -t ${type} -T $ENV{SOURCE_DATE_EPOCH}
-            ${package}
-        COMMAND_ERROR_IS_FATAL ANY)
+            ${PRUMER_STRIP_NONDETERMINISM} --normalizers=+${type} -t ${type}
+            -T $ENV{SOURCE_DATE_EPOCH} ${package}
+        RESULT_VARIABLE failed)
+    # A package left as packed would pass for a normalised one.
+    if(failed)
+        file(REMOVE ${package})
+        message(FATAL_ERROR "strip-nondeterminism failed on ${package} (${failed}), "
+            "which is removed")
+    endif()
 endforeach()
