@@ -88,12 +88,12 @@ class Examples(unittest.TestCase):
 
 
 class PlatformTable(unittest.TestCase):
-    def test_the_readme_has_a_row_for_every_preset(self):
+    def test_the_developers_guide_has_a_row_for_every_preset(self):
         with open(os.path.join(ROOT, "CMakePresets.json")) as presets:
             names = {preset["name"] for preset in json.load(presets)["configurePresets"]
                      if not preset.get("hidden")}
-        with open(os.path.join(ROOT, "README.md")) as readme:
-            section = readme.read().split("\n## Platforms\n", 1)[1].split("\n## ", 1)[0]
+        with open(os.path.join(ROOT, "docs", "DEVELOPING.md")) as guide:
+            section = guide.read().split("\n## Platforms\n", 1)[1].split("\n## ", 1)[0]
         rows = [line.split("|")[1] for line in section.splitlines() if line.startswith("| `")]
         self.assertEqual({name for row in rows for name in re.findall(r"`([\w-]+)`", row)},
                          names)
