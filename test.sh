@@ -32,7 +32,7 @@ packages=(
     g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix
     wine=/usr/bin/wine wine64=/usr/lib/wine/wine64 file=/usr/bin/file
     unzip=/usr/bin/unzip lintian=/usr/bin/lintian strip-nondeterminism=/usr/bin/strip-nondeterminism
-    debootstrap=/usr/sbin/debootstrap
+    debootstrap=/usr/sbin/debootstrap debhelper=/usr/bin/dh
 )
 # A cross compiler for each architecture of the one list (cmake/platforms.cmake).
 scripts/need cmake=/usr/bin/cmake
@@ -62,23 +62,10 @@ scripts/need "${packages[@]}"
 step "format"
 scripts/check-format
 
-step "release: unit and end-to-end tests, on a PATH without Debian's dpkg tools"
-# Configuring, building and testing need a compiler, CMake and Ninja, nothing of Debian's:
-# this stage runs with every program on the PATH but dpkg's (the changelog's test, which
-# compares with dpkg-parsechangelog, is skipped here and runs under asan).
-nodpkg=$PWD/build/path-without-dpkg
-rm -rf "$nodpkg" && mkdir -p "$nodpkg"
-IFS=: read -ra folders <<<"$PATH"
-for folder in "${folders[@]}"; do
-    for tool in "$folder"/*; do
-        name=${tool##*/}
-        [[ -x $tool && $name != dpkg* && ! -e $nodpkg/$name ]] && ln -s "$tool" "$nodpkg/$name"
-    done
-done
-without_dpkg() { PATH=$nodpkg PRUMER_ALLOW_MISSING=dpkg-parsechangelog "$@"; }
-without_dpkg scripts/configure release >/dev/null
-without_dpkg cmake --build --preset release
-without_dpkg ctest --preset release
+step "release: unit and end-to-end tests"
+scripts/configure release >/dev/null
+cmake --build --preset release
+ctest --preset release
 
 step "static analysis: clang-tidy over the release and windows-x64 builds' sources"
 scripts/configure windows-x64 >/dev/null
@@ -99,6 +86,9 @@ step "fuzz: each target from its corpus"
 CC=clang CXX=clang++ scripts/configure fuzz >/dev/null
 cmake --build --preset fuzz
 scripts/test-fuzz
+
+step "habits: a plain CMake build, Debian's packaging tools, a tarball built by a user not root"
+scripts/test-habits
 
 step "Debian's other architectures: each built by its cross compiler and tested under qemu-user"
 scripts/test-cross
