@@ -65,9 +65,10 @@ Transfer Read(std::span<char> block) {
     return {n, 0};
 }
 
-std::optional<std::uint64_t> InputOffset() {
-    if (!fake.seekable) return std::nullopt;
-    return fake.offset;
+Offset InputOffset() {
+    if (fake.offsetError != 0) return {std::nullopt, fake.offsetError};
+    if (!fake.seekable) return {};
+    return {fake.offset, 0};
 }
 
 std::int32_t SeekInput(std::uint64_t offset) {

@@ -21,6 +21,7 @@ struct FakeSystem {
     std::int32_t inputOpenError = 0; // not 0: standard input unusable, with this code
     bool seekable = true;            // a file on disk, which has an offset that can be set
     std::int32_t seekError = 0;      // not 0: setting the offset fails with this code
+    std::int32_t offsetError = 0;    // not 0: asking for the offset fails with this code
     bool sharedWithOutput = false;   // one open file for both streams: writes move its offset
 
     // Standard output.

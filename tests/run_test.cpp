@@ -328,6 +328,18 @@ TEST(Run, AGiveBackThatFailsIsAFailureOfTheRun) {
     EXPECT_EQ(ParseReport(fake).message, "I/O error 1117.");
 }
 
+// Without the offset the read-ahead could not be given back, and the rest of the file would
+// be lost for the next reader, unseen: the run fails before it reads anything.
+TEST(Run, AFileWhoseOffsetCannotBeToldFailsTheRun) {
+    auto& fake = ResetFake();
+    fake.input = "4\n-1\n\nrest\n";
+    fake.offsetError = 1117;
+    EXPECT_EQ(RunWithFake(), 1);
+    EXPECT_EQ(fake.Output(), Prompts(1, 1));
+    EXPECT_EQ(fake.reads, 0);
+    EXPECT_EQ(ParseReport(fake).message, "I/O error 1117.");
+}
+
 TEST(Run, AFailureInTheMiddleStopsTheRunThere) {
     auto& fake = ResetFake();
     fake.input = Lines(100, "1000000000\n");

@@ -46,22 +46,32 @@ std::string_view Held() {
     return {input.block + input.pos, input.end - input.pos};
 }
 
+// Asks what standard input is, once, before its first read. A file's offset is asked too:
+// without it the read-ahead could not be given back at the end, and the rest of the file
+// would be lost for the next reader, unseen. Either failure is left pending, and ends the
+// input.
+bool Open() {
+    input.opened = true;
+    const auto opened = sys::OpenInput();
+    std::int32_t error = opened.error;
+    if (error == 0 && opened.kind == sys::StreamKind::Device) input.readMax = DeviceReadMax;
+    if (error == 0 && opened.kind == sys::StreamKind::Stream) {
+        const auto offset = sys::InputOffset();
+        input.start = offset.at;
+        error = offset.error;
+    }
+    if (error == 0) return true;
+    SetPending(error);
+    input.ended = true;
+    return false;
+}
+
 // Makes more input available. False at the end of input, and, for this one call, after a
 // failed read, whose code is left pending; the next call tries to read again.
 bool Fill() {
     if (input.ended) return false;
     if (input.pos < input.end) return true;
-    if (!input.opened) {
-        input.opened = true;
-        const auto opened = sys::OpenInput();
-        if (opened.error != 0) {
-            SetPending(opened.error);
-            input.ended = true;
-            return false;
-        }
-        if (opened.kind == sys::StreamKind::Device) input.readMax = DeviceReadMax;
-        if (opened.kind == sys::StreamKind::Stream) input.start = sys::InputOffset();
-    }
+    if (!input.opened && !Open()) return false;
     const auto got = sys::Read({input.block, input.readMax});
     if (got.error != 0) {
         SetPending(got.error);

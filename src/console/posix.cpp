@@ -148,11 +148,12 @@ Transfer Read(std::span<char> block) {
     }
 }
 
-// A pipe or a terminal has no offset (ESPIPE).
-std::optional<std::uint64_t> InputOffset() {
+// A pipe, a FIFO or a socket has no offset (ESPIPE); a terminal is never asked.
+Offset InputOffset() {
     const off_t offset = lseek(STDIN_FILENO, 0, SEEK_CUR);
-    if (offset < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(offset);
+    if (offset >= 0) return {static_cast<std::uint64_t>(offset), 0};
+    if (errno == ESPIPE) return {};
+    return {std::nullopt, CodeFor(errno)};
 }
 
 std::int32_t SeekInput(std::uint64_t offset) {

@@ -40,8 +40,13 @@ Opened OpenInput();
 // One read of at most block.size() bytes. No bytes and no error: the end of input.
 Transfer Read(std::span<char> block);
 // Where in its file the next read of standard input starts: only a file on disk has such a
-// place; anything else (a pipe, a terminal) has none.
-std::optional<std::uint64_t> InputOffset();
+// place; anything else (a pipe, a terminal) has none, which is no failure. Any other failure
+// to ask leaves its code.
+struct Offset {
+    std::optional<std::uint64_t> at;
+    std::int32_t error = 0;
+};
+Offset InputOffset();
 // Sets where the next read of standard input starts, so that the next reader of the same
 // open file starts there. 0, or the code of the failure, which changes nothing.
 std::int32_t SeekInput(std::uint64_t offset);

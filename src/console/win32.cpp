@@ -70,13 +70,15 @@ Transfer Read(std::span<char> block) {
     return {0, static_cast<std::int32_t>(error)};
 }
 
-// A pipe or a console has no file pointer.
-std::optional<std::uint64_t> InputOffset() {
+// A pipe or a console has no file pointer; a file on disk that cannot tell its own is a
+// failure.
+Offset InputOffset() {
     auto* const input = GetStdHandle(STD_INPUT_HANDLE);
-    if (GetFileType(input) != FILE_TYPE_DISK) return std::nullopt;
+    if (GetFileType(input) != FILE_TYPE_DISK) return {};
     LARGE_INTEGER offset;
-    if (!SetFilePointerEx(input, LARGE_INTEGER{}, &offset, FILE_CURRENT)) return std::nullopt;
-    return static_cast<std::uint64_t>(offset.QuadPart);
+    if (!SetFilePointerEx(input, LARGE_INTEGER{}, &offset, FILE_CURRENT))
+        return {std::nullopt, static_cast<std::int32_t>(GetLastError())};
+    return {static_cast<std::uint64_t>(offset.QuadPart), 0};
 }
 
 std::int32_t SeekInput(std::uint64_t offset) {

@@ -208,13 +208,28 @@ class FaultMatrix(unittest.TestCase):
 
     def test_a_give_back_that_fails_fails_the_run(self):
         # ( prumer; cat ) < answers.txt: were the failure silent, cat would go on from wherever
-        # the program's reading had got to, and the rest of the file would be lost unseen.
+        # the program's reading had got to, and the rest of the file would be lost unseen. The
+        # give-back needs the offset asked for at the start, and set at the end; only ESPIPE
+        # (a pipe) means that there is none to give back.
         skip_injection_under_emulator(self)
         require(self, "strace")
         data = SHORT + b"\nrest\n"
-        name, number = nth_call(data, "lseek", 0, "SEEK_SET", stdin="file")
-        result = run(data, stdin="file", prefix=inject(name, "EIO", number))
-        self.check(result, SHORT_OUT, b"I/O error 1117.", 1)
+        rows = [
+            ("setting it at the end: EIO", "SEEK_SET", "EIO", SHORT_OUT, b"I/O error 1117.", 1),
+            ("asking for it at the start: EIO", "SEEK_CUR", "EIO", prompts(1, 1),
+             b"I/O error 1117.", 1),
+            ("asking for it at the start: EOVERFLOW", "SEEK_CUR", "EOVERFLOW", prompts(1, 1),
+             b"I/O error %d." % errno.EOVERFLOW, 1),
+            ("asking for it at the start: ESPIPE", "SEEK_CUR", "ESPIPE", SHORT_OUT, None, 0),
+        ]
+        for name, whence, error, out, message, status in rows:
+            with self.subTest(name):
+                call, number = nth_call(data, "lseek", 0, whence, stdin="file")
+                result = run(data, stdin="file", prefix=inject(call, error, number))
+                if message is None:
+                    self.assertEqual((result.out, result.err, result.status), (out, b"", status))
+                else:
+                    self.check(result, out, message, status)
 
     def test_no_system_error_reads_as_one_of_the_programs_own(self):
         skip_injection_under_emulator(self)
