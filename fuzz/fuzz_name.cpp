@@ -33,12 +33,25 @@ std::pair<std::size_t, std::uint32_t> Decode(std::string_view text) {
     return {length, point};
 }
 
+// The code points shown as '?': C0, DEL and C1, and Unicode's bidirectional controls and
+// separators.
+bool Hidden(std::uint32_t point) {
+    constexpr std::pair<std::uint32_t, std::uint32_t> ranges[] = {
+        {0x0, 0x1F},      {0x7F, 0x9F},     {0x61C, 0x61C},
+        {0x200E, 0x200F}, {0x2028, 0x202E}, {0x2066, 0x2069},
+    };
+    for (const auto& [first, last] : ranges) {
+        if (point >= first && point <= last) return true;
+    }
+    return false;
+}
+
 std::string Reference(std::string_view name) {
     std::string shown;
     for (std::size_t characters = 0; !name.empty() && characters < ShownNameMax; ++characters) {
         const auto [length, point] = Decode(name);
-        const bool control = point < 0x20 || point == 0x7F || (point >= 0x80 && point <= 0x9F);
-        shown += length == 0 || control ? std::string("?") : std::string(name.substr(0, length));
+        shown +=
+            length == 0 || Hidden(point) ? std::string("?") : std::string(name.substr(0, length));
         name.remove_prefix(length == 0 ? 1 : length);
     }
     return shown.empty() ? "fallback" : shown;

@@ -34,10 +34,25 @@ std::size_t CharacterLength(std::string_view text) {
     return length;
 }
 
-// C0, DEL and C1 (U+0080 to U+009F, which some terminals act on as on an escape).
+// The code point of a valid UTF-8 character.
+char32_t CodePoint(std::string_view character) {
+    constexpr unsigned LeadBits[] = {0x7F, 0x1F, 0x0F, 0x07}; // by the character's length
+    char32_t point = Byte(character, 0) & LeadBits[character.size() - 1];
+    for (std::size_t i = 1; i < character.size(); ++i)
+        point = point << 6 | (Byte(character, i) & 0x3F);
+    return point;
+}
+
+// What changes how a terminal shows the rest of the line, or breaks it: C0, DEL and C1
+// (U+0080 to U+009F, which some terminals act on as on an escape); Unicode's bidirectional
+// controls, which reorder the text after them in a terminal that knows of them (U+061C,
+// U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069); its line and paragraph separators
+// (U+2028, U+2029).
 bool IsControl(std::string_view character) {
-    const unsigned lead = Byte(character, 0);
-    return lead < 0x20 || lead == 0x7F || (lead == 0xC2 && Byte(character, 1) <= 0x9F);
+    const char32_t point = CodePoint(character);
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+           point == 0x200F || (point >= 0x2028 && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
 }
 
 } // namespace
