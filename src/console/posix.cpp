@@ -5,6 +5,7 @@
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's switch
 #define _FILE_OFFSET_BITS 64
 
+#include "console/errno_codes.hpp"
 #include "console/system.hpp"
 
 #include <cerrno>
@@ -22,52 +23,10 @@ extern "C" const char __ehdr_start[];
 namespace sys {
 namespace {
 
-// Windows' number for an I/O device error: EIO is 5 on Linux, and 5 means access denied.
-constexpr std::int32_t DeviceError = 1117;
-
-// Windows' numbers for the network errors that a socket on a standard stream can give.
-// On most Linux architectures these are 100 to 106, and 104, 105 and 106 already mean
-// something of the program's own; the numbers differ between architectures (MIPS), so
-// they are matched by name.
-constexpr std::int32_t NetworkDown = 10050;
-constexpr std::int32_t NetworkUnreachable = 10051;
-constexpr std::int32_t NetworkReset = 10052;
-constexpr std::int32_t ConnectionAborted = 10053;
-constexpr std::int32_t ConnectionReset = 10054;
-constexpr std::int32_t NoBufferSpace = 10055;
-constexpr std::int32_t AlreadyConnected = 10056;
-
 // The program's file as it was at start-up: a package upgrade may replace it during the run,
 // and /proc would then name it "... (deleted)". argv[0] where /proc cannot tell.
 char executable[PATH_MAX];
 std::string_view executablePath;
-
-std::int32_t CodeFor(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EBADF: // the stream is open (it was checked), but not for this direction
-        return AccessDenied;
-    case EIO:
-        return DeviceError;
-    case ENETDOWN:
-        return NetworkDown;
-    case ENETUNREACH:
-        return NetworkUnreachable;
-    case ENETRESET:
-        return NetworkReset;
-    case ECONNABORTED:
-        return ConnectionAborted;
-    case ECONNRESET:
-        return ConnectionReset;
-    case ENOBUFS:
-        return NoBufferSpace;
-    case EISCONN:
-        return AlreadyConnected;
-    default:
-        return error;
-    }
-}
 
 // A descriptor inherited in non-blocking mode is waited on, never reported. 0 once it is
 // ready, or the code of a wait that failed (as under a limit of no open files at all), which
