@@ -17,6 +17,12 @@ summary() {
 }
 trap summary EXIT
 
+step "the mutation table: each deliberate fault still applies to the code"
+# At once, with nothing installed: a fault written against code that has changed since would
+# otherwise show only in a long run of scripts/test-mutants.
+command -v python3 >/dev/null || scripts/need python3
+scripts/test-mutants --check
+
 step "packages"
 # Compilers, tools and emulators for every stage below: Debian's cross compilers and
 # qemu-user for its other architectures, MinGW-w64 and Wine for Windows.

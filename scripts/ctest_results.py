@@ -6,7 +6,7 @@ Prints one line per test: its name and passed, failed, timed out, skipped or not
 for a skipped test why (the reasons the suite gave, see tests/e2e/suite.py). Exit status 1
 when the record holds no test at all.
 
-Usage: scripts/ctest-results JUNIT-FILE [TIMEOUT-SECONDS]
+Usage: scripts/ctest_results.py JUNIT-FILE [TIMEOUT-SECONDS]
 (a failed test that ran for the whole timeout timed out; CTest's record does not say so)
 """
 
