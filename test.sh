@@ -47,7 +47,7 @@ while read -r _ triplet _ _; do
 done < <(cmake -P cmake/platforms.cmake)
 # Wine's 32-bit loader comes from Debian's i386 architecture, which dpkg must be told of
 # first. Where the kernel runs no 32-bit code, it runs in a virtual machine on Debian's own
-# kernel (cmake/wine-vm), which needs qemu, the kernel package and busybox; their
+# kernel (scripts/wine-vm), which needs qemu, the kernel package and busybox; their
 # recommended packages (firmware, a desktop's worth of qemu's) it does not need. The probe
 # needs an assembler and a linker.
 scripts/need binutils=/usr/bin/as python3=/usr/bin/python3

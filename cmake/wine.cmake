@@ -12,7 +12,7 @@ set(PRUMER_WINE ${CMAKE_BINARY_DIR}/wine)
 file(CONFIGURE OUTPUT ${PRUMER_WINE} @ONLY CONTENT [[#!/bin/sh
 # Made by cmake/wine.cmake: runs a program of this build under Wine. With --start-server or
 # --stop-server, starts or stops the Wine server that the tests share.
-# A prefix of the caller's choice (cmake/wine-vm puts one on tmpfs), or the build's own.
+# A prefix of the caller's choice (scripts/wine-vm puts one on tmpfs), or the build's own.
 export WINEPREFIX="${PRUMER_WINE_PREFIX:-@PRUMER_WINE_PREFIX@}"
 export WINEARCH=@PRUMER_WINE_ARCH@
 # No Mono or Gecko, which a console program never needs.

@@ -134,7 +134,6 @@ class Terminal:
 
     def __init__(self, prefix=(), program=PROGRAM):
         import pty
-        import termios
 
         self.master, slave = pty.openpty()
         attrs = termios.tcgetattr(slave)
