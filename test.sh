@@ -38,7 +38,7 @@ packages=(
     g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix
     wine=/usr/bin/wine wine64=/usr/lib/wine/wine64 file=/usr/bin/file
     unzip=/usr/bin/unzip lintian=/usr/bin/lintian strip-nondeterminism=/usr/bin/strip-nondeterminism
-    debootstrap=/usr/sbin/debootstrap debhelper=/usr/bin/dh
+    debootstrap=/usr/sbin/debootstrap debhelper=/usr/bin/dh locales=/usr/share/i18n/locales/cs_CZ
 )
 # A cross compiler for each architecture of the one list (cmake/platforms.cmake).
 scripts/need cmake=/usr/bin/cmake
@@ -64,6 +64,8 @@ case $status in
 *) exit 1 ;;
 esac
 scripts/need "${packages[@]}"
+# The Windows tests run a program under Wine in a Czech locale, for the OEM code page 852.
+locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 
 step "format"
 scripts/check-format

@@ -1,21 +1,71 @@
-// Runs a program with its standard input an anonymous Windows pipe, as a Windows shell's
-// "|" gives it, and feeds the pipe with this program's own standard input; then closes the
-// pipe, so that the program's reads meet the broken-pipe error, and exits with the
-// program's exit status. A pipe from outside Wine ends with a read of no bytes instead.
+// Runs a program with its standard input a Windows pipe, and feeds the pipe with this
+// program's own standard input; then closes the pipe, so that the program's reads meet the
+// broken-pipe error, and exits with the program's exit status. A pipe from outside Wine ends
+// with a read of no bytes instead.
 //
-// Usage: windows_pipe PROGRAM
+// Usage: windows_pipe [--messages] PROGRAM
+// By default the pipe is an anonymous one, as a Windows shell's "|" gives it. With
+// --messages it is a named pipe in message mode, and each line of the input (with its line
+// feed) is one message: a reader gets at most one message a read, and a message longer than
+// the read fails it with ERROR_MORE_DATA, the rest left for the next read.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <string>
+#include <string_view>
+
+namespace {
+
+SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+
+bool AnonymousPipe(HANDLE& reader, HANDLE& writer) {
+    if (!CreatePipe(&reader, &writer, &inherited, 0)) return false;
+    return SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0) != 0;
+}
+
+bool MessagePipe(HANDLE& reader, HANDLE& writer) {
+    const std::wstring name = L"\\\\.\\pipe\\prumer-" + std::to_wstring(GetCurrentProcessId());
+    writer = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_OUTBOUND,
+                              PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 1 << 20,
+                              1 << 20, 0, nullptr);
+    if (writer == INVALID_HANDLE_VALUE) return false;
+    reader = CreateFileW(name.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, &inherited,
+                         OPEN_EXISTING, 0, nullptr);
+    if (reader == INVALID_HANDLE_VALUE) return false;
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    return SetNamedPipeHandleState(reader, &mode, nullptr, nullptr) != 0;
+}
+
+std::string AllInput() {
+    std::string all;
+    char bytes[4096];
+    DWORD got = 0;
+    auto* const input = GetStdHandle(STD_INPUT_HANDLE);
+    while (ReadFile(input, bytes, sizeof bytes, &got, nullptr) && got != 0)
+        all.append(bytes, got);
+    return all;
+}
+
+// The whole input as one stream of bytes, or a message per line.
+void Feed(HANDLE writer, std::string_view input, bool messages) {
+    while (!input.empty()) {
+        const auto end = input.find('\n');
+        const auto size = !messages || end == std::string_view::npos ? input.size() : end + 1;
+        DWORD put = 0;
+        WriteFile(writer, input.data(), static_cast<DWORD>(size), &put, nullptr);
+        input.remove_prefix(size);
+    }
+}
+
+} // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) return 2;
-    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const bool messages = argc == 3 && std::wstring_view(argv[1]) == L"--messages";
+    if (argc != 2 && !messages) return 2;
+    const wchar_t* program = argv[argc - 1];
     HANDLE reader = nullptr, writer = nullptr;
-    if (!CreatePipe(&reader, &writer, &inherited, 0)) return 3;
-    SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+    if (!(messages ? MessagePipe(reader, writer) : AnonymousPipe(reader, writer))) return 3;
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -23,18 +73,14 @@ int wmain(int argc, wchar_t** argv) {
     startup.hStdInput = reader;
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::wstring line = L"\"" + std::wstring(argv[1]) + L"\"";
+    std::wstring line = L"\"" + std::wstring(program) + L"\"";
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(argv[1], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &child))
         return 4;
     CloseHandle(reader);
 
-    char bytes[4096];
-    DWORD got = 0, put = 0;
-    auto* const input = GetStdHandle(STD_INPUT_HANDLE);
-    while (ReadFile(input, bytes, sizeof bytes, &got, nullptr) && got != 0)
-        WriteFile(writer, bytes, got, &put, nullptr);
+    Feed(writer, AllInput(), messages);
     CloseHandle(writer);
 
     DWORD status = 5;

@@ -18,6 +18,9 @@ namespace {
 // (\\?\...) goes far past MAX_PATH.
 constexpr DWORD PathMax = 32768;
 
+// How long, in milliseconds, an aborted read gives the interrupt's handler to end the process.
+constexpr DWORD InterruptWait = 1000;
+
 bool Usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
@@ -43,10 +46,44 @@ std::wstring Widen(std::string_view text) {
     return wide;
 }
 
-std::string Narrow(std::wstring_view text, UINT codePage) {
+// One character of the report in the OEM code page: an ASCII one as it is (every OEM code
+// page has ASCII as it is, CR LF included), any other converted alone. Windows would put a
+// character that the code page lacks in a "best fit", and in code page 437 many a printable
+// character best fits a control byte (U+25D9 a line feed, U+2190 an escape), which the name
+// was cleaned of: so without best fit, and a character with no exact form there is one '?',
+// a surrogate pair too. UTF-8 has every character, and takes no such flags.
+void AppendOem(std::string& bytes, std::wstring_view character, UINT codePage) {
+    if (character.size() == 1 && character[0] < 0x80) {
+        bytes += static_cast<char>(character[0]);
+        return;
+    }
+    char form[8];
+    BOOL defaulted = FALSE;
+    const bool utf8 = codePage == CP_UTF8;
+    const int length =
+        WideCharToMultiByte(codePage, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, character.data(),
+                            static_cast<int>(character.size()), form, sizeof form,
+                            utf8 ? nullptr : "?", utf8 ? nullptr : &defaulted);
+    const std::string_view converted(form, length > 0 ? static_cast<std::size_t>(length) : 0);
+    bytes += converted.empty() || defaulted ? std::string_view("?") : converted;
+}
+
+std::string ToOem(std::wstring_view text) {
+    const UINT codePage = GetOEMCP();
+    std::string bytes;
+    while (!text.empty()) {
+        const std::size_t units =
+            text.size() > 1 && IS_HIGH_SURROGATE(text[0]) && IS_LOW_SURROGATE(text[1]) ? 2 : 1;
+        AppendOem(bytes, text.substr(0, units), codePage);
+        text.remove_prefix(units);
+    }
+    return bytes;
+}
+
+std::string Utf8(std::wstring_view text) {
     std::string bytes(text.size() * 4, '\0');
     const int length =
-        WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
                             static_cast<int>(bytes.size()), nullptr, nullptr);
     bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     return bytes;
@@ -67,6 +104,13 @@ Transfer Read(std::span<char> block) {
     const DWORD error = GetLastError();
     // The writing end of a pipe has closed: that is the end of input, not a failure.
     if (error == ERROR_BROKEN_PIPE) return {0, 0};
+    // A message on a message-mode pipe longer than the block: its first part was delivered,
+    // and the next read goes on with the rest.
+    if (error == ERROR_MORE_DATA && got > 0) return {got, 0};
+    // Ctrl+C at a console aborts the read while the system's default handler ends the
+    // process from a thread of its own: a moment's wait lets it end the run as it should,
+    // with no report of an I/O error that was the interrupt.
+    if (error == ERROR_OPERATION_ABORTED) Sleep(InterruptWait);
     return {0, static_cast<std::int32_t>(error)};
 }
 
@@ -105,7 +149,7 @@ Transfer Write(std::span<const char> bytes) {
 void WriteError(std::string_view text) {
     auto* const error = GetStdHandle(STD_ERROR_HANDLE);
     if (!Usable(error)) return;
-    const std::string report = Narrow(Widen(text), CP_OEMCP);
+    const std::string report = ToOem(Widen(text));
     DWORD done = 0;
     WriteFile(error, report.data(), static_cast<DWORD>(report.size()), &done, nullptr);
 }
@@ -117,7 +161,7 @@ std::string_view ModuleName() {
     std::wstring_view full(path, length < PathMax ? length : 0);
     if (const auto slash = full.rfind(L'\\'); slash != std::wstring_view::npos)
         full.remove_prefix(slash + 1);
-    name = Narrow(full, CP_UTF8);
+    name = Utf8(full);
     return name;
 }
 

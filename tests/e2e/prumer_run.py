@@ -49,6 +49,19 @@ def unread(fd):
     return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
+def require_locale(test, name):
+    """Fails the test when the system lacks the locale `name` (as `locale -a` lists it), or
+    skips it where PRUMER_ALLOW_MISSING names the locale."""
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    wanted = name.lower().replace("-", "")
+    if any(locale.lower().replace("-", "") == wanted for locale in listed):
+        return
+    if name in ALLOW_MISSING:
+        test.skipTest(f"the locale {name} {MISSING_TOOL}")
+    test.fail(f"the locale {name} is missing (localedef makes it; PRUMER_ALLOW_MISSING={name} "
+              "turns this into a skip)")
+
+
 def wchan(pid):
     """Where in the kernel the process sleeps (its wait channel), or "" once it has ended."""
     try:

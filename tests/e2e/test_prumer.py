@@ -9,7 +9,7 @@ import time
 import unittest
 
 from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Result, Terminal,
-                        command, prompts, run, tail, unread, wait_until)
+                        command, prompts, require_locale, run, tail, unread, wait_until)
 
 STREAMS = [("file", "file"), ("pipe", "pipe"), ("file", "pipe"), ("pipe", "file")]
 
@@ -47,13 +47,22 @@ class NormalRuns(unittest.TestCase):
                     self.assertEqual(result.status, 0)
 
     @unittest.skipUnless(ON_WINE, "only a Windows program makes a Windows pipe")
-    def test_a_broken_windows_pipe_ends_the_input(self):
-        # Reads of a Windows pipe whose writer has closed fail with ERROR_BROKEN_PIPE.
+    def test_windows_pipes(self):
         program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
-        proc = subprocess.run([*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], program],
-                              input=b"4\n7", capture_output=True, timeout=TIMEOUT)
-        self.assertEqual((proc.stdout, proc.stderr, proc.returncode),
-                         (prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), b"", 0))
+        rows = [
+            # Reads of a Windows pipe whose writer has closed fail with ERROR_BROKEN_PIPE.
+            ("a broken pipe ends the input", [], b"4\n7", prompts(1, 3) + tail(b"4, 7, ", b"  5.50")),
+            # A message longer than a read fails it with ERROR_MORE_DATA, having delivered
+            # what the read could take; the rest comes with the next read.
+            ("a message of 70,000 bytes on a message-mode pipe", ["--messages"],
+             b"7" + b" " * 69998 + b"\n-1\n", prompts(1, 2) + tail(b"7, ", b"  7.00")),
+        ]
+        for name, options, data, out in rows:
+            with self.subTest(name):
+                proc = subprocess.run(
+                    [*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], *options, program],
+                    input=data, capture_output=True, timeout=TIMEOUT)
+                self.assertEqual((proc.stdout, proc.stderr, proc.returncode), (out, b"", 0))
 
     def test_command_line_is_ignored(self):
         result = run(b"4\n-1\n", args=["--help", "-x"])
@@ -249,6 +258,35 @@ class FailureReports(unittest.TestCase):
         self.assertEqual((result.out, result.status), (prompts(1, 1), 1))
         self.assertIsNotNone(result.report(), result.err)
         self.assertEqual(result.report()["module"].decode(), name)
+
+    @unittest.skipUnless(ON_WINE, "Windows converts the report to the OEM code page")
+    def test_a_name_the_oem_code_page_lacks(self):
+        # Converted by "best fit", these characters become control bytes in code page 437 or
+        # 852 (a line feed, an escape, a carriage return, a bell, a backspace, ...), others
+        # another letter; each is shown as one '?', while a character the code page has
+        # keeps its form. Wine takes its code pages from the locale.
+        cp437, cp852 = "C.UTF-8", "cs_CZ.UTF-8"
+        rows = [
+            (cp437, "\u25d9\u2190\u266a\u2022\u25d8\u00a7\u2192\u263a\u2302", b"?" * 9),
+            (cp437, "e\u2190[31mRED", b"e?[31mRED"),
+            (cp437, "\u00b7", b"\xfa"),  # the middle dot, which 437 has
+            (cp437, "\u0105", b"?"),  # not "a", its best fit
+            (cp437, "\U0001d11e", b"?"),  # past the BMP: one character, one '?'
+            (cp852, "\u00b7\u2022", b"??"),  # best fit: a bell, twice
+            (cp852, "\u00a7\u010d", b"\xf5\x9f"),  # which 852 has
+        ]
+        require_locale(self, cp852)
+        for locale, name, shown in rows:
+            with self.subTest(locale=locale, name=name), \
+                    tempfile.TemporaryDirectory() as folder:
+                copy = os.path.join(folder, name + ".exe")
+                shutil.copy2(PROGRAM, copy)
+                proc = subprocess.run(command(program=copy), input=b"x\n", capture_output=True,
+                                      timeout=TIMEOUT, env={**os.environ, "LC_ALL": locale})
+                result = Result(proc.stdout, proc.stderr, proc.returncode)
+                self.assertEqual((result.out, result.status), (prompts(1, 1), 1))
+                self.assertIsNotNone(result.report(), result.err)
+                self.assertEqual(result.report()["module"], shown + b".exe")
 
     def test_locations(self):
         # name, input, standard output, the row whose check site this one shares (None: a
