@@ -23,12 +23,23 @@ case $1 in
 --start-server)
     # A server per program takes seconds to start; this one stays for all of them. It can
     # stay only in a prefix folder that exists. One already running (another test run's)
-    # serves as well. The first program in a new prefix starts Wine's background services,
-    # which inherit its streams: on /dev/null they keep no test runner waiting for the end
-    # of a pipe.
-    mkdir -p "$WINEPREFIX" || exit 1
-    '@PRUMER_WINE_SERVER@' -p60 </dev/null >/dev/null 2>&1
-    exec '@PRUMER_WINE_LOADER@' cmd /c exit 0 </dev/null >/dev/null 2>&1 ;;
+    # serves as well. A new prefix is made by wineboot, run to its end; then a first program
+    # shows that the prefix works. One that does not (left half made by a start that was
+    # cut short, say) is made anew, once. Wine's background services inherit the streams:
+    # on /dev/null they keep no test runner waiting for the end of a pipe.
+    for try in 1 2; do
+        mkdir -p "$WINEPREFIX" || exit 1
+        '@PRUMER_WINE_SERVER@' -p60 </dev/null >/dev/null 2>&1
+        { [ -f "$WINEPREFIX/system.reg" ] || '@PRUMER_WINE_LOADER@' wineboot --init; } \
+            </dev/null >/dev/null 2>&1
+        '@PRUMER_WINE_LOADER@' cmd /c exit 0 </dev/null >/dev/null 2>&1 && exit 0
+        echo "the Wine prefix $WINEPREFIX runs no program: it is made anew" >&2
+        '@PRUMER_WINE_SERVER@' -k 2>/dev/null
+        '@PRUMER_WINE_SERVER@' -w
+        rm -rf "$WINEPREFIX"
+    done
+    echo "the Wine prefix $WINEPREFIX runs no program, even made anew" >&2
+    exit 1 ;;
 --stop-server)
     # Stopped for good before the next run can start its own.
     '@PRUMER_WINE_SERVER@' -k 2>/dev/null
