@@ -71,6 +71,29 @@ def wchan(pid):
         return ""
 
 
+def waiting_for_input(pid):
+    """Whether the process sleeps in the kernel in a call on standard input: a read of
+    descriptor 0, or a poll. An emulator (qemu-user) or a wrapper (valgrind) makes the
+    program's calls in the same thread, so this tells the program's own state there too."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            state = stat.read().rsplit(")", 1)[1].split()[0]
+        with open(f"/proc/{pid}/syscall") as call:
+            words = call.read().split()
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    if state != "S" or len(words) < 2 or words[0] == "running":
+        return False
+    return words[1] == "0x0" or "poll" in wchan(pid)
+
+
+def cpu_seconds(pid):
+    """The processor time the process has taken so far, in seconds."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def wait_until(condition, what):
     deadline = time.monotonic() + TIMEOUT
     while not condition():
@@ -170,6 +193,18 @@ class Terminal:
                 self.seen += os.read(self.master, 4096)
             except OSError:  # the program closed the terminal
                 raise AssertionError(f"ended before {text!r}, have {self.seen[-200:]!r}")
+        return self.seen
+
+    def drain(self):
+        """Takes in whatever the program has written so far; returns all of it."""
+        while select.select([self.master], [], [], 0)[0]:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:  # the program closed the terminal
+                break
+            if not chunk:
+                break
+            self.seen += chunk
         return self.seen
 
     def type(self, line):

@@ -10,13 +10,20 @@ import shlex
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
-from prumer_run import MODULE, ON_WINE, PROGRAM, TIMEOUT, command, require
+from prumer_run import (MODULE, ON_WINE, PROGRAM, TIMEOUT, command, require, wait_until,
+                        waiting_for_input)
 
 SESSIONS = itertools.count()
+# Wine reads a console through its own server, so whether the program waits for a line
+# cannot be told from its state in the kernel there; a second's sleep stands in.
+if ON_WINE:
+    print("under Wine the program's wait at a console is judged by a second's sleep, not by "
+          "its state", file=sys.stderr)
 
 
 class Screen:
@@ -56,6 +63,20 @@ class Screen:
                 raise AssertionError(f"waited for {lines} {cursor}, "
                                      f"the screen shows {self.lines()} {self.cursor()}")
             time.sleep(0.05)
+
+    def reading(self):
+        """Whether the program (the child of the window's shell) waits for input."""
+        shell = self.tmux("display-message", "-p", "-t", "run", "#{pane_pid}").strip()
+        with open(f"/proc/{shell}/task/{shell}/children") as children:
+            program = children.read().split()
+        return bool(program) and waiting_for_input(program[0])
+
+    def await_read(self, what):
+        """Waits until the program waits for a line, as its state in the kernel shows."""
+        if ON_WINE:
+            time.sleep(1)
+        else:
+            wait_until(self.reading, what)
 
     def type(self, text):
         self.tmux("send-keys", "-t", "run", "-l", "--", text)
@@ -116,13 +137,13 @@ class Console(unittest.TestCase):
             prompt = f"Zadej {slot} cislo:"
             # The prompt, its last space included, and nothing beyond it before anything is typed.
             screen.expect(shown + [prompt], cursor=(len(prompt) + 1, slot - 1))
-            time.sleep(0.2)
+            screen.await_read(f"the read at prompt {slot}")
             self.assertEqual(screen.lines(), shown + [prompt])
             screen.type(answer)
             shown.append(f"{prompt} {answer}")
         screen.expect(shown + ["Vektor", "4, 7,", "Prumer je:   5.50"], cursor=(0, 6))
         # The closing wait waits for Enter.
-        time.sleep(1)
+        screen.await_read("the closing wait to read a line")
         self.assertIsNone(screen.status(), "the closing wait waits for a line")
         screen.type("typed before Enter")
         self.assertEqual(screen.wait(), 0)

@@ -16,7 +16,7 @@ import unittest
 from multiprocessing.pool import ThreadPool
 
 from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Result, Terminal,
-                        command, prompts, require, run, tail, wait_until, wchan)
+                        command, cpu_seconds, prompts, require, run, tail, wait_until, wchan)
 
 SHORT = b"4\n7\n-1\n"
 SHORT_OUT = prompts(1, 3) + tail(b"4, 7, ", b"  5.50")
@@ -256,20 +256,24 @@ class FaultMatrix(unittest.TestCase):
 class Waiting(unittest.TestCase):
     """A non-blocking stream that is not ready is waited on in the system, not in a loop."""
 
-    WAIT = 2.0  # seconds the stream stays not ready
+    WAIT = 2.0  # seconds the stream stays not ready once the program waits
 
-    def cpu_seconds(self, stdin, stdout, make_ready):
+    def cpu_share_while_waiting(self, stdin, stdout, make_ready):
+        """The program's processor time while it waits for a stream, as a share of the time
+        it waited. It must be asleep in poll first: a program that spins never is, however
+        little of a busy machine it gets."""
         proc = subprocess.Popen(command(), stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL)
-        time.sleep(self.WAIT)
-        make_ready()
-        _, status, usage = os.wait4(proc.pid, 0)
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        self.assertEqual(proc.returncode, 0)
-        return usage.ru_utime + usage.ru_stime
+        try:
+            wait_until(lambda: "poll" in wchan(proc.pid), "the program to wait in poll")
+            spent, started = cpu_seconds(proc.pid), time.monotonic()
+            time.sleep(self.WAIT)
+            share = (cpu_seconds(proc.pid) - spent) / (time.monotonic() - started)
+        finally:
+            make_ready()
+            self.assertEqual(proc.wait(TIMEOUT), 0)
+        return share
 
     def test_a_wait_costs_no_processor_time(self):
-        if WRAPPER:
-            self.skipTest("the wrapper's own start costs seconds of processor time")
         with tempfile.TemporaryFile() as answers:
             answers.write(SHORT)
             answers.seek(0)
@@ -282,8 +286,8 @@ class Waiting(unittest.TestCase):
                 os.close(writer)
 
             with os.fdopen(reader, "rb") as stdin:
-                spent = self.cpu_seconds(stdin, subprocess.DEVNULL, feed)
-            self.assertLess(spent, self.WAIT / 2, "waiting for input")
+                share = self.cpu_share_while_waiting(stdin, subprocess.DEVNULL, feed)
+            self.assertLess(share, 0.05, "waiting for input")
             # Standard output: a full non-blocking pipe, drained after a while.
             reader, writer = os.pipe()
             os.set_blocking(writer, False)
@@ -298,11 +302,12 @@ class Waiting(unittest.TestCase):
             # take bytes from whatever gets the same descriptor number next.
             drain = threading.Thread(target=read_all)
             with os.fdopen(writer, "wb") as stdout:
-                spent = self.cpu_seconds(answers, stdout, lambda: (stdout.close(), drain.start()))
+                share = self.cpu_share_while_waiting(
+                    answers, stdout, lambda: (stdout.close(), drain.start()))
             drain.join(TIMEOUT)
             self.assertFalse(drain.is_alive())
             os.close(reader)
-            self.assertLess(spent, self.WAIT / 2, "waiting to write")
+            self.assertLess(share, 0.05, "waiting to write")
 
     def limited_while_waiting(self, feed, stdout):
         """Runs the program on an empty non-blocking input pipe; once it waits there, allows it

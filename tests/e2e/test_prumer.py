@@ -9,7 +9,8 @@ import time
 import unittest
 
 from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Result, Terminal,
-                        command, prompts, require_locale, run, tail, unread, wait_until)
+                        command, prompts, require_locale, run, tail, unread, wait_until,
+                        waiting_for_input)
 
 STREAMS = [("file", "file"), ("pipe", "pipe"), ("file", "pipe"), ("pipe", "file")]
 
@@ -363,16 +364,16 @@ def mapped_at(pid):
 class TerminalRuns(unittest.TestCase):
     def test_each_prompt_is_on_the_screen_before_the_read(self):
         term = Terminal()
+        reading = lambda: waiting_for_input(term.proc.pid)  # noqa: E731
         for slot, answer in [(1, b"4\n"), (2, b"7\n"), (3, b"-1\n")]:
             term.expect(b"Zadej %d cislo: " % slot)
-            time.sleep(0.05)
-            self.assertEqual(term.seen, prompts(1, slot), "nothing beyond the prompt yet")
+            wait_until(reading, f"the read at prompt {slot}")
+            self.assertEqual(term.drain(), prompts(1, slot), "nothing beyond the prompt yet")
             term.type(answer)
         listing = tail(b"4, 7, ", b"  5.50")
         term.expect(listing)
-        self.assertEqual(term.seen, prompts(1, 3) + listing)
-        time.sleep(0.2)
-        self.assertIsNone(term.proc.poll(), "the closing wait waits for a line")
+        wait_until(reading, "the closing wait to read a line")
+        self.assertEqual(term.drain(), prompts(1, 3) + listing)
         term.type(b"typed before Enter\n")
         self.assertEqual(term.finish(), (0, b""))
 
