@@ -19,6 +19,26 @@ set(PRUMER_LINK_STATIC -static)
 set(PRUMER_ASSERT_TO_ABORT "")
 # What every compile, every link and the program's own link carry.
 set(compile -fstack-protector-strong -U_FORTIFY_SOURCE -D_GLIBCXX_ASSERTIONS)
+
+# The C++ library's assertions are libstdc++'s switch above, or libc++'s own: its fast
+# hardening mode from libc++ 18 on, its assertions before.
+include(CheckCXXSourceCompiles)
+function(prumer_libcxx_since version result)
+    check_cxx_source_compiles("#include <version>
+        #if !defined(_LIBCPP_VERSION) || _LIBCPP_VERSION < ${version}
+        #error not libc++ ${version} or later
+        #endif
+        int main() {}" ${result})
+endfunction()
+if(PRUMER_HARDEN)
+    prumer_libcxx_since(0 PRUMER_LIBCXX)
+    prumer_libcxx_since(180000 PRUMER_LIBCXX_HARDENING_MODES)
+endif()
+if(PRUMER_LIBCXX_HARDENING_MODES)
+    list(APPEND compile -D_LIBCPP_HARDENING_MODE=_LIBCPP_HARDENING_MODE_FAST)
+elseif(PRUMER_LIBCXX)
+    list(APPEND compile -D_LIBCPP_ENABLE_ASSERTIONS=1)
+endif()
 set(link "")
 set(program_link "")
 
@@ -78,4 +98,5 @@ set(PRUMER_HARDENING_PROGRAM_LINK "${program_link}" CACHE INTERNAL "the program'
 set(PRUMER_HARDENING_STATIC_PIE_PROCESSORS "${PRUMER_STATIC_PIE_PROCESSORS}"
     CACHE INTERNAL "the processors whose program is a static PIE")
 set(PRUMER_HARDENING_SYSTEM "${CMAKE_SYSTEM_NAME}" CACHE INTERNAL "this build's system")
+set(PRUMER_HARDENING_LIBCXX "${PRUMER_LIBCXX}" CACHE INTERNAL "whether the library is libc++")
 set(PRUMER_HARDENING_PROCESSOR "${CMAKE_SYSTEM_PROCESSOR}" CACHE INTERNAL "this build's processor")
