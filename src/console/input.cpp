@@ -74,6 +74,7 @@ bool Fill() {
     if (!input.opened && !Open()) return false;
     const auto got = sys::Read({input.block, input.readMax});
     if (got.error != 0) {
+        sys::AfterFailedRead(got.error);
         SetPending(got.error);
         return false;
     }

@@ -107,11 +107,14 @@ Transfer Read(std::span<char> block) {
     // A message on a message-mode pipe longer than the block: its first part was delivered,
     // and the next read goes on with the rest.
     if (error == ERROR_MORE_DATA && got > 0) return {got, 0};
-    // Ctrl+C at a console aborts the read while the system's default handler ends the
-    // process from a thread of its own: a moment's wait lets it end the run as it should,
-    // with no report of an I/O error that was the interrupt.
-    if (error == ERROR_OPERATION_ABORTED) Sleep(InterruptWait);
     return {0, static_cast<std::int32_t>(error)};
+}
+
+// Ctrl+C at a console aborts the read while the system's default handler ends the process
+// from a thread of its own: a moment's wait lets it end the run as it should, with no report
+// of an I/O error that was the interrupt.
+void AfterFailedRead(std::int32_t error) {
+    if (error == ERROR_OPERATION_ABORTED) Sleep(InterruptWait);
 }
 
 // A pipe or a console has no file pointer; a file on disk that cannot tell its own is a
