@@ -412,6 +412,7 @@ class ModuleNames(unittest.TestCase):
             (b"pru\nmer", b"pru?mer"),
             (b"\x1b]0;title\x07", b"?]0;title?"),
             (b"pr\xc5\xafm\xc4\x9br", b"pr\xc5\xafm\xc4\x9br"),  # UTF-8, shown as it is
+            (b"a\xe2\x80\xaeexe.txt", b"a?exe.txt"),  # a right-to-left override
             (b"latin-2 pr\xf9m\xecr", b"latin-2 pr?m?r"),  # no UTF-8: no raw high bytes
         ]
         with tempfile.TemporaryDirectory() as folder:

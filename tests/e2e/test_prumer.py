@@ -272,6 +272,7 @@ class FailureReports(unittest.TestCase):
             (cp437, "e\u2190[31mRED", b"e?[31mRED"),
             (cp437, "\u00b7", b"\xfa"),  # the middle dot, which 437 has
             (cp437, "\u0105", b"?"),  # not "a", its best fit
+            (cp437, "a\u202eexe.txt", b"a?exe.txt"),  # a right-to-left override
             (cp437, "\U0001d11e", b"?"),  # past the BMP: one character, one '?'
             (cp852, "\u00b7\u2022", b"??"),  # best fit: a bell, twice
             (cp852, "\u00a7\u010d", b"\xf5\x9f"),  # which 852 has
