@@ -268,9 +268,13 @@ class Waiting(unittest.TestCase):
             spent, started = cpu_seconds(proc.pid), time.monotonic()
             time.sleep(self.WAIT)
             share = (cpu_seconds(proc.pid) - spent) / (time.monotonic() - started)
+        except AssertionError:
+            proc.kill()  # a program that spins must not outlive its test
+            raise
         finally:
             make_ready()
-            self.assertEqual(proc.wait(TIMEOUT), 0)
+            status = proc.wait(TIMEOUT)
+        self.assertEqual(status, 0)
         return share
 
     def test_a_wait_costs_no_processor_time(self):
@@ -315,15 +319,16 @@ class Waiting(unittest.TestCase):
         that a dynamically linked one has loaded its libraries first."""
         reader, writer = os.pipe()
         os.set_blocking(reader, False)
+        proc = subprocess.Popen(command(), stdin=reader, stdout=stdout, stderr=subprocess.PIPE)
         try:
-            proc = subprocess.Popen(command(), stdin=reader, stdout=stdout,
-                                    stderr=subprocess.PIPE)
             wait_until(lambda: "poll" in wchan(proc.pid), "the program to wait for input")
             subprocess.run(["prlimit", f"--pid={proc.pid}", "--nofile=0"], check=True)
             os.write(writer, feed)
             _, err = proc.communicate(timeout=TIMEOUT)
             return Result(b"", err, proc.returncode)
         finally:
+            proc.kill()  # a program that spins must not outlive its test
+            proc.wait()
             os.close(reader)
             os.close(writer)
 
