@@ -35,6 +35,8 @@ const NameCase Names[] = {
     {"NUL, TAB and DEL", std::string("a\0b\tc\x7F", 6), "a?b?c?"},
     {"a C1 control character (CSI, U+009B)", "a\302\2332J", "a?2J"},
     {"the first character past the C1 controls", "\xC2\xA0", "\xC2\xA0"},
+    // These names hold bidirectional controls on purpose: they are what the report must hide.
+    // NOLINTBEGIN(misc-misleading-bidirectional)
     {"a right-to-left override before a false ending (U+202E)",
      "a\xE2\x80\xAE"
      "exe.txt.exe",
@@ -43,6 +45,7 @@ const NameCase Names[] = {
      "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "???????"},
     {"embeddings and the pop (U+202A to U+202D)",
      "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "????"},
+    // NOLINTEND(misc-misleading-bidirectional)
     {"the line and paragraph separators (U+2028, U+2029)",
      "a\xE2\x80\xA8"
      "b\xE2\x80\xA9",
