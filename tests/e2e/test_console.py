@@ -35,13 +35,17 @@ class Screen:
         self.status_path = os.path.join(self.folder, "status")
         redirect = f" 2>{shlex.quote(stderr)}" if stderr else ""
         # The shell keeps the window open after the program has ended, so that the screen
-        # can still be read, and leaves its exit status in a file.
+        # can still be read, and leaves its exit status in a file. It is exec'd, so that the
+        # program is a child of the window's first process whichever shell starts it.
         script = f'"$@"{redirect}; echo $? >{shlex.quote(self.status_path)}; exec sleep 600'
         self.tmux("new-session", "-d", "-x", "100", "-y", "30", "-s", "run",
-                  shlex.join(["env", *(env or []), "sh", "-c", script, "sh", *command()]))
+                  shlex.join(["exec", "env", *(env or []), "sh", "-c", script, "sh", *command()]))
 
     def tmux(self, *args):
+        # tmux starts the window's command through $SHELL, else the user's login shell, which
+        # for an account like nobody is nologin: the window would close at once.
         return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
+                              env={**os.environ, "SHELL": "/bin/sh"},
                               capture_output=True, text=True, timeout=TIMEOUT).stdout
 
     def lines(self):
