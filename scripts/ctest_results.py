@@ -6,10 +6,15 @@ Prints one line per test: its name and passed, failed, timed out, skipped or not
 for a skipped test why (the reasons the suite gave, see tests/e2e/suite.py). Exit status 1
 when the record holds no test at all.
 
-Usage: scripts/ctest_results.py JUNIT-FILE [TIMEOUT-SECONDS]
+With --verdict it prints the same on one line, and exits 1 unless the record holds tests
+and each passed or was skipped for a reason it gave: the verdict on a platform's run of
+the suites it must pass (ctest -L platform, see tests/CMakeLists.txt).
+
+Usage: scripts/ctest_results.py [--verdict] JUNIT-FILE [TIMEOUT-SECONDS]
 (a failed test that ran for the whole timeout timed out; CTest's record does not say so)
 """
 
+import os
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -43,12 +48,24 @@ def results(path, timeout=None):
     return found
 
 
+def acceptable(outcome, why):
+    return outcome == "passed" or (outcome == "skipped" and bool(why))
+
+
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit("usage: ctest-results JUNIT-FILE [TIMEOUT-SECONDS]")
-    found = results(sys.argv[1], float(sys.argv[2]) if len(sys.argv) == 3 else None)
-    for name, outcome, why in found:
-        print(f"{name} {outcome}" + (f": {why}" if why else ""))
+    arguments = sys.argv[1:]
+    verdict = arguments[:1] == ["--verdict"]
+    arguments = arguments[verdict:]
+    if len(arguments) not in (1, 2):
+        sys.exit("usage: ctest_results.py [--verdict] JUNIT-FILE [TIMEOUT-SECONDS]")
+    # A run that stopped before CTest wrote its record ran no test.
+    found = results(arguments[0], float(arguments[1]) if len(arguments) == 2 else None) \
+        if os.path.exists(arguments[0]) else []
+    lines = [f"{name} {outcome}" + (f": {why}" if why else "") for name, outcome, why in found]
+    if verdict:
+        print("; ".join(lines) or "no test ran")
+        sys.exit(0 if found and all(acceptable(o, w) for _, o, w in found) else 1)
+    print("\n".join(lines))
     sys.exit(0 if found else 1)
 
 
