@@ -1,7 +1,8 @@
 """The release's version, date and maintainer as the build reads them from the changelog
 (packaging/release.cmake, in CMake), against Debian's own reader, dpkg-parsechangelog, for
-the real changelog and for entries made to try the date arithmetic."""
+the real changelog and for entries made to try the date's forms."""
 
+import datetime
 import os
 import subprocess
 import tempfile
@@ -35,10 +36,9 @@ def read_by_dpkg(path):
         return subprocess.run(["dpkg-parsechangelog", "-l", path, f"-S{name}"], check=True,
                               capture_output=True, text=True, timeout=TIMEOUT).stdout.strip()
 
-    epoch = field("Timestamp")
-    date = subprocess.run(["date", "-u", "-d", f"@{epoch}", "+%Y-%m-%d"], check=True,
-                          capture_output=True, text=True).stdout.strip()
-    return {"VERSION": field("Version"), "RELEASE_EPOCH": epoch, "RELEASE_DATE": date,
+    # The date the entry gives, in its own time zone.
+    date = datetime.datetime.strptime(field("Date"), "%a, %d %b %Y %H:%M:%S %z").date()
+    return {"VERSION": field("Version"), "RELEASE_DATE": date.isoformat(),
             "MAINTAINER": field("Maintainer")}
 
 
@@ -64,7 +64,8 @@ class Changelog(unittest.TestCase):
             ("1.0", "Wed, 01 Mar 2100 00:00:00 +0000"),  # 2100 has no leap day
             ("1.0", "Tue, 29 Feb 2000 12:00:00 +0000"),  # 2000 has one
             ("1.0", "Thu, 31 Dec 2026 23:30:00 -0130"),  # the next day in UTC
-            ("1.0", "Fri, 1 Jan 2027 00:30:00 +0100"),  # the day before in UTC
+            ("1.0", "Fri, 1 Jan 2027 00:30:00 +0100"),  # the day before in UTC; one digit
+            ("1.0", "Sat, 09 Oct 2027 00:30:00 +0100"),  # 09, not an octal number
             ("1.0", "Thu, 01 Jan 1970 00:00:00 +0000"),
             ("1.0~rc1+dfsg", "Sun, 19 Jan 2038 03:14:08 +0000"),  # past 32 bits
         ]
@@ -88,7 +89,8 @@ class Changelog(unittest.TestCase):
             ("no version", "prumer unstable; urgency=medium\n\n -- A <a@b.c>  "
              "Mon, 14 Dec 2026 00:00:00 +0000\n"),
             ("no trailer", "prumer (1.0) unstable; urgency=medium\n\n  * A change.\n"),
-            ("no such day", entry("1.0", "Fri, 30 Feb 2024 00:00:00 +0000")),
+            ("no such day", entry("1.0", "Fri, 32 Jan 2024 00:00:00 +0000")),
+            ("day zero", entry("1.0", "Fri, 0 Jan 2024 00:00:00 +0000")),
             ("no such month", entry("1.0", "Mon, 14 Dez 2026 00:00:00 +0000")),
             ("no time zone", entry("1.0", "Mon, 14 Dec 2026 00:00:00")),
         ]
