@@ -25,25 +25,18 @@ struct Input {
     std::size_t readMax = BlockSize;
     bool opened = false;
     bool ended = false;    // final: no read after it; what is held from pos on is never taken
-    char* block = nullptr; // BlockSize bytes
     std::optional<std::uint64_t> start; // a file's offset at the first read
     std::uint64_t read = 0;             // bytes read in all
 };
 
 Input input;
 
-// The block lies on a 64 KiB boundary inside room for two: a kernel that hands out memory
-// 64 KiB at a time would otherwise give it two such pieces. Pages never touched cost
-// nothing, and object files cannot always ask for that alignment themselves.
-alignas(4096) char room[2 * BlockSize];
-
-char* AlignedBlock() {
-    const auto address = reinterpret_cast<std::uintptr_t>(room);
-    return room + (-address & (BlockSize - 1));
-}
+// In the program's zeroed data, on a page of its own: a short input touches only its first
+// page, and the pages never touched cost nothing.
+alignas(4096) char block[BlockSize];
 
 std::string_view Held() {
-    return {input.block + input.pos, input.end - input.pos};
+    return {block + input.pos, input.end - input.pos};
 }
 
 // Asks what standard input is, once, before its first read. A file's offset is asked too:
@@ -72,7 +65,7 @@ bool Fill() {
     if (input.ended) return false;
     if (input.pos < input.end) return true;
     if (!input.opened && !Open()) return false;
-    const auto got = sys::Read({input.block, input.readMax});
+    const auto got = sys::Read({block, input.readMax});
     if (got.error != 0) {
         sys::AfterFailedRead(got.error);
         SetPending(got.error);
@@ -108,7 +101,6 @@ bool SkipBlanks() {
 
 void StartInput() {
     input = Input{};
-    input.block = AlignedBlock();
 }
 
 std::optional<std::int32_t> ReadInteger() {
