@@ -11,7 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// PRUMER_SCAN_NO_AVX2 leaves the 32-byte tier out, for bench/run, which measures what the
+// tier gains.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && \
+    !defined(PRUMER_SCAN_NO_AVX2)
 #define PRUMER_SCAN_AVX2 1
 #include <cpuid.h>
 #include <immintrin.h>
