@@ -14,6 +14,6 @@ inline constexpr std::size_t ShownNameBytes = ShownNameMax * 4;
 
 // `name` on one line and harmless to a terminal: each control character (C0, DEL, C1, and
 // Unicode's bidirectional controls and separators) and each byte that begins no valid UTF-8
-// character is shown as one '?', the rest as it is; at
-// most ShownNameMax characters, never cut inside one; `fallback` when there is none.
+// character is shown as one '?', the rest as it is; at most ShownNameMax characters, never
+// cut inside one; `fallback` when there is none.
 Text<ShownNameBytes> ShownName(std::string_view name, std::string_view fallback);
