@@ -252,6 +252,19 @@ class FaultMatrix(unittest.TestCase):
                 self.assertEqual(report["message"] == b"File access denied.", number in denied)
 
 
+@contextlib.contextmanager
+def waiting_in_poll(stdin, stdout, stderr):
+    """The program started, once it sleeps in poll; killed if it is still there at the end of
+    the block, since a program that spins must not outlive its test."""
+    proc = subprocess.Popen(command(), stdin=stdin, stdout=stdout, stderr=stderr)
+    try:
+        wait_until(lambda: "poll" in wchan(proc.pid), "the program to wait in poll")
+        yield proc
+    finally:
+        proc.kill()
+        proc.wait()
+
+
 @unittest.skipIf(ON_WINE, "non-blocking descriptors are Linux's")
 class Waiting(unittest.TestCase):
     """A non-blocking stream that is not ready is waited on in the system, not in a loop."""
@@ -262,19 +275,12 @@ class Waiting(unittest.TestCase):
         """The program's processor time while it waits for a stream, as a share of the time
         it waited. It must be asleep in poll first: a program that spins never is, however
         little of a busy machine it gets."""
-        proc = subprocess.Popen(command(), stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL)
-        try:
-            wait_until(lambda: "poll" in wchan(proc.pid), "the program to wait in poll")
+        with waiting_in_poll(stdin, stdout, subprocess.DEVNULL) as proc:
             spent, started = cpu_seconds(proc.pid), time.monotonic()
             time.sleep(self.WAIT)
             share = (cpu_seconds(proc.pid) - spent) / (time.monotonic() - started)
-        except AssertionError:
-            proc.kill()  # a program that spins must not outlive its test
-            raise
-        finally:
             make_ready()
-            status = proc.wait(TIMEOUT)
-        self.assertEqual(status, 0)
+            self.assertEqual(proc.wait(TIMEOUT), 0)
         return share
 
     def test_a_wait_costs_no_processor_time(self):
@@ -319,22 +325,28 @@ class Waiting(unittest.TestCase):
         that a dynamically linked one has loaded its libraries first."""
         reader, writer = os.pipe()
         os.set_blocking(reader, False)
-        proc = subprocess.Popen(command(), stdin=reader, stdout=stdout, stderr=subprocess.PIPE)
         try:
-            wait_until(lambda: "poll" in wchan(proc.pid), "the program to wait for input")
-            subprocess.run(["prlimit", f"--pid={proc.pid}", "--nofile=0"], check=True)
-            os.write(writer, feed)
-            _, err = proc.communicate(timeout=TIMEOUT)
-            return Result(b"", err, proc.returncode)
+            with waiting_in_poll(reader, stdout, subprocess.PIPE) as proc:
+                subprocess.run(["prlimit", f"--pid={proc.pid}", "--nofile=0"], check=True)
+                os.write(writer, feed)
+                _, err = proc.communicate(timeout=TIMEOUT)
+                return Result(b"", err, proc.returncode)
         finally:
-            proc.kill()  # a program that spins must not outlive its test
-            proc.wait()
             os.close(reader)
             os.close(writer)
 
-    def test_a_wait_that_fails_is_reported(self):
+    def assert_reported(self, result, message):
+        self.assertEqual(result.status, 1, result.err)
+        report = result.report()
+        self.assertIsNotNone(report, result.err)
+        self.assertEqual(report["message"], message)
+
+    def test_a_wait_that_fails_under_a_limit_is_reported(self):
         # Under a limit of no open files at all, poll fails (EINVAL) on any descriptor; tried
         # again at once, the read or the write would spin for ever.
+        if EMULATOR or WRAPPER or sanitized():
+            self.skipTest("an emulator, a wrapper or a sanitizer's runtime opens files of its "
+                          "own, which no limit allows")
         full_reader, full_writer = os.pipe()  # a full output pipe, its reader kept open
         os.set_blocking(full_writer, False)
         with contextlib.suppress(BlockingIOError):
@@ -342,36 +354,27 @@ class Waiting(unittest.TestCase):
                 os.write(full_writer, b"x" * 4096)
         rows = [
             # The next read finds the pipe empty again, and waits.
-            ("no open files: an empty input pipe", "limit", b"4\n", subprocess.DEVNULL,
-             b"I/O error 22."),
+            ("an empty input pipe", b"4\n", subprocess.DEVNULL),
             # The whole run and its closing line; the last write finds the pipe full.
-            ("no open files: a full output pipe", "limit", SHORT + b"\n", full_writer,
-             b"I/O error 22."),
-            ("poll fails with ENOMEM: an empty input pipe", "strace", b"", None,
-             b"I/O error 12."),
+            ("a full output pipe", SHORT + b"\n", full_writer),
         ]
         try:
-            for name, way, feed, stdout, message in rows:
+            for name, feed, stdout in rows:
                 with self.subTest(name):
-                    if way == "limit":
-                        if EMULATOR or WRAPPER or sanitized():
-                            self.skipTest("an emulator, a wrapper or a sanitizer's runtime "
-                                          "opens files of its own, which no limit allows")
-                        result = self.limited_while_waiting(feed, stdout)
-                    else:
-                        skip_injection_under_emulator(self)
-                        require(self, "strace")
-                        reader, writer = os.pipe()
-                        os.set_blocking(reader, False)
-                        with os.fdopen(reader, "rb"), os.fdopen(writer, "wb"):
-                            result = run(stdin=reader, prefix=inject("poll", "ENOMEM", "1+"))
-                    self.assertEqual(result.status, 1, result.err)
-                    report = result.report()
-                    self.assertIsNotNone(report, result.err)
-                    self.assertEqual(report["message"], message)
+                    self.assert_reported(self.limited_while_waiting(feed, stdout),
+                                         b"I/O error 22.")
         finally:
             os.close(full_reader)
             os.close(full_writer)
+
+    def test_a_wait_that_fails_with_enomem_is_reported(self):
+        skip_injection_under_emulator(self)
+        require(self, "strace")
+        reader, writer = os.pipe()  # an empty input pipe
+        os.set_blocking(reader, False)
+        with os.fdopen(reader, "rb"), os.fdopen(writer, "wb"):
+            result = run(stdin=reader, prefix=inject("poll", "ENOMEM", "1+"))
+        self.assert_reported(result, b"I/O error 12.")
 
 
 @unittest.skipIf(ON_WINE, "sockets on standard streams are tried on Linux")
