@@ -24,7 +24,7 @@ struct Input {
     std::size_t end = 0;
     std::size_t readMax = BlockSize;
     bool opened = false;
-    bool ended = false;    // final: no read after it; what is held from pos on is never taken
+    bool ended = false; // final: no read after it; what is held from pos on is never taken
     std::optional<std::uint64_t> start; // a file's offset at the first read
     std::uint64_t read = 0;             // bytes read in all
 };

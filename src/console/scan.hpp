@@ -13,8 +13,7 @@
 #endif
 // PRUMER_SCAN_NO_AVX2 leaves the 32-byte tier out, for bench/run, which measures what the
 // tier gains.
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && \
-    !defined(PRUMER_SCAN_NO_AVX2)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && !defined(PRUMER_SCAN_NO_AVX2)
 #define PRUMER_SCAN_AVX2 1
 #include <cpuid.h>
 #include <immintrin.h>
