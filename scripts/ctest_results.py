@@ -58,9 +58,9 @@ def main():
     arguments = arguments[verdict:]
     if len(arguments) not in (1, 2):
         sys.exit("usage: ctest_results.py [--verdict] JUNIT-FILE [TIMEOUT-SECONDS]")
+    path, timeout = arguments[0], float(arguments[1]) if len(arguments) == 2 else None
     # A run that stopped before CTest wrote its record ran no test.
-    found = results(arguments[0], float(arguments[1]) if len(arguments) == 2 else None) \
-        if os.path.exists(arguments[0]) else []
+    found = results(path, timeout) if os.path.exists(path) else []
     lines = [f"{name} {outcome}" + (f": {why}" if why else "") for name, outcome, why in found]
     if verdict:
         print("; ".join(lines) or "no test ran")
