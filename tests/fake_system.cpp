@@ -65,10 +65,6 @@ Transfer Read(std::span<char> block) {
     return {n, 0};
 }
 
-void AfterFailedRead(std::int32_t error) {
-    if (fake.interruptedBy != 0 && error == fake.interruptedBy) Exit(fake.interruptStatus);
-}
-
 Offset InputOffset() {
     if (fake.offsetError != 0) return {std::nullopt, fake.offsetError};
     if (!fake.seekable) return {};

@@ -17,8 +17,6 @@ struct FakeSystem {
     std::string input;
     std::size_t readLimit = std::numeric_limits<std::size_t>::max(); // most bytes per read
     std::map<int, std::int32_t> readFailures;                        // read number (from 1) -> code
-    std::int32_t interruptedBy = 0; // not 0: a read failing with this code was an interrupt,
-    int interruptStatus = 0;        // which ends the process with this status
     sys::StreamKind inputKind = sys::StreamKind::Stream;
     std::int32_t inputOpenError = 0; // not 0: standard input unusable, with this code
     bool seekable = true;            // a file on disk, which has an offset that can be set

@@ -212,22 +212,43 @@ TEST(Input, CtrlZIsNeverConsumed) {
     EXPECT_EQ(fake.reads, 1) << "nothing after Ctrl+Z is read";
 }
 
-TEST(Input, AFailedReadIsPendingAndTriedAgain) {
+// A failed read ends the reading of its statement: the rest of the statement does not ask
+// the system again (a slow writer's next line would be waited for, then taken and lost).
+// Once the failure is checked, the next statement reads again.
+TEST(Input, AFailedReadEndsItsStatementAndIsTriedAgainAfterTheCheck) {
     auto& fake = ResetFake();
     fake.input = "5\n";
     fake.readFailures = {{1, 1117}};
     EXPECT_EQ(ReadInteger(), std::nullopt);
+    SkipRestOfLine();
+    EXPECT_EQ(ReadInteger(), std::nullopt);
+    EXPECT_EQ(fake.reads, 1);
     EXPECT_EQ(TakePending(), 1117);
     EXPECT_EQ(ReadInteger(), 5);
     EXPECT_EQ(TakePending(), 0);
 }
 
-TEST(Input, AFailedReadEndsTheNumberText) {
+TEST(Input, AFailedReadEndsTheNumberTextAndItsLine) {
     auto& fake = ResetFake();
-    fake.input = "123456";
+    fake.input = "123456\n";
     fake.readLimit = 3;
     fake.readFailures = {{2, 21}};
     EXPECT_EQ(ReadInteger(), 123);
+    SkipRestOfLine();
+    EXPECT_EQ(fake.reads, 2);
+    EXPECT_EQ(TakePending(), 21);
+}
+
+// In the rest of an invalid number's line a read that fails ends the discard too.
+TEST(Input, AFailedReadEndsTheDiscardOfAnInvalidNumbersLine) {
+    auto& fake = ResetFake();
+    fake.input = "abc def\n5\n";
+    fake.readLimit = 4;
+    fake.readFailures = {{2, 21}};
+    EXPECT_EQ(ReadInteger(), 0);
+    SkipRestOfLine();
+    SkipRestOfLine();
+    EXPECT_EQ(fake.reads, 2);
     EXPECT_EQ(TakePending(), 21);
 }
 

@@ -328,20 +328,6 @@ TEST(Run, AGiveBackThatFailsIsAFailureOfTheRun) {
     EXPECT_EQ(ParseReport(fake).message, "I/O error 1117.");
 }
 
-// Ctrl+C at a Windows console fails the read (ERROR_OPERATION_ABORTED) while the interrupt
-// ends the process from another thread: the system gets its moment before anything is
-// reported, so the run ends as the interrupt ends it, with no report.
-TEST(Run, AnInterruptedReadEndsTheRunAsTheInterruptDoes) {
-    constexpr int ControlCExit = static_cast<int>(0xC000013AU - 0x100000000LL);
-    auto& fake = ResetFake();
-    fake.input = "4\n";
-    fake.readFailures = {{1, 995}};
-    fake.interruptedBy = 995;
-    fake.interruptStatus = ControlCExit;
-    EXPECT_EQ(RunWithFake(), ControlCExit);
-    EXPECT_EQ(fake.ErrorOutput(), "");
-}
-
 // Without the offset the read-ahead could not be given back, and the rest of the file would
 // be lost for the next reader, unseen: the run fails before it reads anything.
 TEST(Run, AFileWhoseOffsetCannotBeToldFailsTheRun) {

@@ -23,6 +23,7 @@ void SetPending(std::int32_t code) {
 std::int32_t TakePending() {
     const std::int32_t code = pending;
     pending = 0;
+    EndInputStatement();
     return code;
 }
 

@@ -24,7 +24,8 @@ struct Input {
     std::size_t end = 0;
     std::size_t readMax = BlockSize;
     bool opened = false;
-    bool ended = false; // final: no read after it; what is held from pos on is never taken
+    bool ended = false;  // final: no read after it; what is held from pos on is never taken
+    bool failed = false; // a read of this statement failed: no more reads until it is checked
     std::optional<std::uint64_t> start; // a file's offset at the first read
     std::uint64_t read = 0;             // bytes read in all
 };
@@ -59,15 +60,17 @@ bool Open() {
     return false;
 }
 
-// Makes more input available. False at the end of input, and, for this one call, after a
-// failed read, whose code is left pending; the next call tries to read again.
+// Makes more input available. False at the end of input, and after a failed read, whose
+// code is left pending: the rest of that statement takes it as the end of input without
+// asking the system again, so that the report neither waits for a slow writer nor takes a
+// line of its. Once the failure has been checked, the next read tries again.
 bool Fill() {
-    if (input.ended) return false;
+    if (input.ended || input.failed) return false;
     if (input.pos < input.end) return true;
     if (!input.opened && !Open()) return false;
     const auto got = sys::Read({block, input.readMax});
     if (got.error != 0) {
-        sys::AfterFailedRead(got.error);
+        input.failed = true;
         SetPending(got.error);
         return false;
     }
@@ -101,6 +104,10 @@ bool SkipBlanks() {
 
 void StartInput() {
     input = Input{};
+}
+
+void EndInputStatement() {
+    input.failed = false;
 }
 
 std::optional<std::int32_t> ReadInteger() {

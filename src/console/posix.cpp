@@ -115,9 +115,6 @@ Offset InputOffset() {
     return {std::nullopt, CodeFor(errno)};
 }
 
-// An interrupt's default action ends the process before the read returns.
-void AfterFailedRead(std::int32_t) {}
-
 std::int32_t SeekInput(std::uint64_t offset) {
     if (lseek(STDIN_FILENO, static_cast<off_t>(offset), SEEK_SET) < 0) return CodeFor(errno);
     return 0;

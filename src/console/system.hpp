@@ -39,9 +39,6 @@ void StartUp(const char* programPath);
 Opened OpenInput();
 // One read of at most block.size() bytes. No bytes and no error: the end of input.
 Transfer Read(std::span<char> block);
-// After a read that failed with `error`, before the failure is reported: the system's moment
-// to act on an interrupt behind it.
-void AfterFailedRead(std::int32_t error);
 // Where in its file the next read of standard input starts: only a file on disk has such a
 // place; anything else (a pipe, a terminal) has none, which is no failure. Any other failure
 // to ask leaves its code.

@@ -206,6 +206,26 @@ class FaultMatrix(unittest.TestCase):
                 with self.subTest(name, stdin=stdin):
                     self.check(run(SHORT, stdin=stdin, prefix=prefix), out, message, status)
 
+    def test_a_failed_read_is_reported_without_waiting_for_the_writer(self):
+        # The writer sends nothing until the program has ended: a program that read again in
+        # the rest of the failed statement would wait for it until the test's time ran out,
+        # and would then take its line.
+        skip_injection_under_emulator(self)
+        require(self, "strace")
+        first_read = nth_call(SHORT, "read", 0)[1]
+        reader, writer = os.pipe()
+        try:
+            result = run(stdin=reader, prefix=inject("read", "EIO", first_read))
+            os.write(writer, b"5\n")
+            os.close(writer)
+            writer = None
+            self.assertEqual(os.read(reader, 100), b"5\n", "the writer's line was taken")
+        finally:
+            os.close(reader)
+            if writer is not None:
+                os.close(writer)
+        self.check(result, prompts(1, 1), b"I/O error 1117.", 1)
+
     def test_a_give_back_that_fails_fails_the_run(self):
         # ( prumer; cat ) < answers.txt: were the failure silent, cat would go on from wherever
         # the program's reading had got to, and the rest of the file would be lost unseen. The
