@@ -3,11 +3,12 @@
 // broken-pipe error, and exits with the program's exit status. A pipe from outside Wine ends
 // with a read of no bytes instead.
 //
-// Usage: windows_pipe [--messages] PROGRAM
+// Usage: windows_pipe [--messages | --empty-messages] PROGRAM
 // By default the pipe is an anonymous one, as a Windows shell's "|" gives it. With
 // --messages it is a named pipe in message mode, and each line of the input (with its line
 // feed) is one message: a reader gets at most one message a read, and a message longer than
-// the read fails it with ERROR_MORE_DATA, the rest left for the next read.
+// the read fails it with ERROR_MORE_DATA, the rest left for the next read. With
+// --empty-messages an empty message (a write of no bytes) goes before each line's.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -47,12 +48,14 @@ std::string AllInput() {
     return all;
 }
 
-// The whole input as one stream of bytes, or a message per line.
-void Feed(HANDLE writer, std::string_view input, bool messages) {
+// The whole input as one stream of bytes, or a message per line, each after an empty one
+// if asked.
+void Feed(HANDLE writer, std::string_view input, bool messages, bool empty) {
     while (!input.empty()) {
         const auto end = input.find('\n');
         const auto size = !messages || end == std::string_view::npos ? input.size() : end + 1;
         DWORD put = 0;
+        if (empty) WriteFile(writer, input.data(), 0, &put, nullptr);
         WriteFile(writer, input.data(), static_cast<DWORD>(size), &put, nullptr);
         input.remove_prefix(size);
     }
@@ -61,7 +64,8 @@ void Feed(HANDLE writer, std::string_view input, bool messages) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool messages = argc == 3 && std::wstring_view(argv[1]) == L"--messages";
+    const bool empty = argc == 3 && std::wstring_view(argv[1]) == L"--empty-messages";
+    const bool messages = empty || (argc == 3 && std::wstring_view(argv[1]) == L"--messages");
     if (argc != 2 && !messages) return 2;
     const wchar_t* program = argv[argc - 1];
     HANDLE reader = nullptr, writer = nullptr;
@@ -80,7 +84,7 @@ int wmain(int argc, wchar_t** argv) {
         return 4;
     CloseHandle(reader);
 
-    Feed(writer, AllInput(), messages);
+    Feed(writer, AllInput(), messages, empty);
     CloseHandle(writer);
 
     DWORD status = 5;

@@ -163,7 +163,7 @@ class Console(unittest.TestCase):
                          % re.escape(MODULE))
         self.assertEqual(lines[2:], ["Invalid numeric input."])
 
-    @unittest.skipUnless(ON_WINE, "Wine's relay log shows each ReadFile call")
+    @unittest.skipUnless(ON_WINE, "Wine's relay log shows each ReadConsoleA call")
     def test_console_reads_ask_for_at_most_8_kib(self):
         log = os.path.join(tempfile.mkdtemp(), "relay.log")
         self.addCleanup(shutil.rmtree, os.path.dirname(log))
@@ -177,7 +177,8 @@ class Console(unittest.TestCase):
         sizes = []
         with open(log, errors="replace") as relay:
             for line in relay:
-                call = re.search(r"Call KERNEL32\.ReadFile\(\w+,\w+,(\w+),.*\) ret=(\w+)", line)
+                call = re.search(r"Call KERNEL32\.ReadConsoleA\(\w+,\w+,(\w+),.*\) ret=(\w+)",
+                                 line)
                 if call and low <= int(call[2], 16) < high:  # called by the program itself
                     sizes.append(int(call[1], 16))
         self.assertEqual(len(sizes), 3, "a read for each line typed")

@@ -57,6 +57,9 @@ class NormalRuns(unittest.TestCase):
             # what the read could take; the rest comes with the next read.
             ("a message of 70,000 bytes on a message-mode pipe", ["--messages"],
              b"7" + b" " * 69998 + b"\n-1\n", prompts(1, 2) + tail(b"7, ", b"  7.00")),
+            # An empty message reads as no bytes, and the writer is still there: no end.
+            ("an empty message before each line", ["--empty-messages"], b"4\n6\n-1\n",
+             prompts(1, 3) + tail(b"4, 6, ", b"  5.00")),
         ]
         for name, options, data, out in rows:
             with self.subTest(name):
