@@ -31,6 +31,7 @@ packages=(
     binutils=/usr/bin/as dpkg-dev=/usr/bin/dpkg-parsechangelog
     googletest=/usr/src/googletest/CMakeLists.txt clang-format=/usr/bin/clang-format
     strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man
+    groff-base=/usr/bin/groff
     tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
     qemu-user=/usr/bin/qemu-s390x

@@ -33,9 +33,23 @@ function(prumer_copyright_file output)
 endfunction()
 
 if(WIN32)
-    # The zip holds the program, its README and its licence side by side.
+    # The zip holds the program, its README, its licence and its manual side by side. The
+    # manual is plain text with CR LF line ends, made from the manual page by groff (Debian's
+    # groff-base, which man needs anyway); a build without groff has none, and says so.
     install(TARGETS prumer RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
+    find_program(PRUMER_GROFF groff)
+    if(PRUMER_GROFF)
+        add_custom_command(OUTPUT prumer.txt
+            COMMAND ${CMAKE_COMMAND} -DGROFF=${PRUMER_GROFF} -DMANUAL=${PRUMER_MANUAL}
+                -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/prumer.txt
+                -P ${CMAKE_CURRENT_LIST_DIR}/manual-text.cmake
+            DEPENDS ${PRUMER_MANUAL} ${CMAKE_CURRENT_LIST_DIR}/manual-text.cmake)
+        add_custom_target(prumer_manual_text ALL DEPENDS prumer.txt)
+        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/prumer.txt DESTINATION .)
+    else()
+        message(NOTICE "groff is not installed: the zip will hold no manual (prumer.txt).")
+    endif()
 else()
     prumer_gzip(${PRUMER_MANUAL} prumer.1.gz)
     prumer_gzip(${PRUMER_CHANGELOG} changelog.gz)
