@@ -5,24 +5,26 @@ import json
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import tempfile
 import unittest
 
-from prumer_run import TIMEOUT, command, require
+from prumer_run import EMULATOR, ON_WINE, PROGRAM, TIMEOUT, command, require
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
-def sessions(lines):
+def sessions(lines, prompt="$ "):
     """Splits example lines into (commands, output) pairs: each run of lines that begin
-    with "$ " is one session's commands, and the lines up to the next command its output."""
+    with the prompt is one session's commands, and the lines up to the next command its
+    output."""
     found = []
     for line in lines:
-        if line.startswith("$ "):
+        if line.startswith(prompt):
             if not found or found[-1][1]:
                 found.append(([], []))
-            found[-1][0].append(line[2:])
+            found[-1][0].append(line[len(prompt):])
         elif found:
             found[-1][1].append(line)
     return found
@@ -33,6 +35,14 @@ def readme_sessions():
         text = readme.read()
     for block in re.findall(r"^```sh\n(.*?)^```$", text, re.M | re.S):
         yield from sessions(block.splitlines())
+
+
+def readme_cmd_sessions():
+    """The README's sessions at a Windows console, in cmd."""
+    with open(os.path.join(ROOT, "README.md")) as readme:
+        text = readme.read()
+    for block in re.findall(r"^```bat\n(.*?)^```$", text, re.M | re.S):
+        yield from sessions(block.splitlines(), prompt="C:\\> ")
 
 
 def manual_sessions():
@@ -85,6 +95,29 @@ class Examples(unittest.TestCase):
                     out, status = run_session(commands)
                     out = "".join(shown(line) + "\n" for line in out.splitlines())
                     self.assertEqual((out, status), ("".join(line + "\n" for line in output), 0))
+
+
+class WindowsExamples(unittest.TestCase):
+    @unittest.skipUnless(ON_WINE, "cmd is Windows' own")
+    def test_cmd_sessions_print_what_they_show(self):
+        # A session that types a file shows what the file holds: the file is made so.
+        found = list(readme_cmd_sessions())
+        self.assertGreaterEqual(len(found), 2)
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copy(PROGRAM, os.path.join(folder, "prumer.exe"))
+            for commands, output in found:
+                with self.subTest(session=commands[-1]):
+                    for line in commands:
+                        typed = re.fullmatch(r"type (\S+)", line)
+                        if typed:
+                            with open(os.path.join(folder, typed[1]), "wb") as made:
+                                made.write("".join(line + "\r\n" for line in output).encode())
+                    proc = subprocess.run([*EMULATOR, "cmd", "/c", " & ".join(commands)],
+                                          cwd=folder, stdin=subprocess.DEVNULL,
+                                          capture_output=True, timeout=TIMEOUT)
+                    self.assertEqual((proc.stdout.decode().replace("\r\n", "\n"),
+                                      proc.returncode),
+                                     ("".join(line + "\n" for line in output), 0))
 
 
 class PlatformTable(unittest.TestCase):
