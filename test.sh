@@ -32,7 +32,7 @@ packages=(
     googletest=/usr/src/googletest/CMakeLists.txt clang-format=/usr/bin/clang-format
     strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man
     groff-base=/usr/bin/groff
-    tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy
+    tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy xvfb=/usr/bin/Xvfb xdotool=/usr/bin/xdotool
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
     qemu-user=/usr/bin/qemu-s390x
     mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix

@@ -15,8 +15,8 @@ import tempfile
 import time
 import unittest
 
-from prumer_run import (MODULE, ON_WINE, PROGRAM, TIMEOUT, command, require, wait_until,
-                        waiting_for_input)
+from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, command, require,
+                        wait_until, waiting_for_input)
 
 SESSIONS = itertools.count()
 # Wine reads a console through its own server, so whether the program waits for a line
@@ -183,6 +183,100 @@ class Console(unittest.TestCase):
                     sizes.append(int(call[1], 16))
         self.assertEqual(len(sizes), 3, "a read for each line typed")
         self.assertLessEqual(max(sizes), 8192)
+
+
+class WineConsoleWindow(unittest.TestCase):
+    """The program in Wine's console window, a window on an X server of its own (Xvfb), typed
+    at with xdotool; the screen and the exit status come from windows_console, which starts
+    the program in that console and reads the console's screen once the program has ended.
+    The window needs a Wine prefix whose server has known the display from its start, so the
+    tests make one of their own and remove it at the end."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp()
+        cls.display = cls.environment = cls.xvfb = None
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.environment:
+            subprocess.run([*EMULATOR, "--stop-server"], env=cls.environment,
+                           capture_output=True, timeout=TIMEOUT)
+        if cls.xvfb:
+            cls.xvfb.kill()
+            cls.xvfb.wait()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def setUp(self):
+        if not ON_WINE:
+            self.skipTest("Wine's console window is a Windows console")
+        require(self, "Xvfb")
+        require(self, "xdotool")
+        if self.environment is None:
+            self.start_display_and_prefix()
+
+    @classmethod
+    def start_display_and_prefix(cls):
+        reader, writer = os.pipe()
+        cls.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-nolisten", "tcp",
+                                     "-screen", "0", "1024x768x24"], pass_fds=[writer],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        os.close(writer)
+        with os.fdopen(reader) as said:
+            number = said.readline().strip()
+        if not number:
+            raise AssertionError("Xvfb did not start")
+        environment = {**os.environ, "DISPLAY": f":{number}",
+                       "PRUMER_WINE_PREFIX": os.path.join(cls.folder, "prefix")}
+        subprocess.run([*EMULATOR, "--start-server"], env=environment, check=True,
+                       capture_output=True, timeout=10 * TIMEOUT)
+        cls.environment = environment
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.environment, check=True,
+                              capture_output=True, text=True, timeout=TIMEOUT).stdout
+
+    def run_typed(self, *keys):
+        """Starts the program in its window, then for each item types it and presses Enter,
+        or presses it as keys (a tuple), a second after the last; returns the lines the
+        console shows and the program's exit status."""
+        program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
+        proc = subprocess.Popen([*EMULATOR, os.environ["PRUMER_WINDOWS_CONSOLE"], program],
+                                env=self.environment, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            window = self.xdotool("search", "--sync", "--onlyvisible", "--name",
+                                  re.escape(os.path.basename(PROGRAM))).split()[0]
+            self.xdotool("windowfocus", "--sync", window)
+            for item in keys:
+                time.sleep(1)  # for the program to wait for its line (see above)
+                if isinstance(item, tuple):
+                    self.xdotool("key", *item)
+                else:
+                    self.xdotool("type", "--", item)
+                    self.xdotool("key", "Return")
+            out, _ = proc.communicate(timeout=TIMEOUT)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.communicate()
+        *lines, status = out.splitlines()
+        return lines, int(status, 16)
+
+    def test_ctrl_c_at_a_prompt_writes_nothing_more(self):
+        # Wine's console ends the program with its read unanswered, with status 0 (Windows
+        # ends it with 0xC000013A); either way nothing follows the prompt.
+        lines, status = self.run_typed("4", ("ctrl+c",))
+        self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo:"])
+        self.assertIn(status, [0, 0xC000013A])
+
+    def test_ctrl_z_then_enter_ends_the_input(self):
+        # ReadConsoleA hands the line over with the byte 26, which the console shows as ^Z.
+        lines, status = self.run_typed("4", ("ctrl+z", "Return"))
+        self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo: ^Z", "Vektor", "4,",
+                                 "Prumer je:   4.00", ""])
+        self.assertEqual(status, 0)
 
 
 if __name__ == "__main__":
