@@ -77,10 +77,11 @@ struct FakeWindows {
 FakeWindows fake;
 std::jmp_buf exitJump;
 
-// Handles of the fake's three streams.
-HANDLE const In = reinterpret_cast<HANDLE>(std::uintptr_t{0x10});
-HANDLE const Out = reinterpret_cast<HANDLE>(std::uintptr_t{0x14});
-HANDLE const Err = reinterpret_cast<HANDLE>(std::uintptr_t{0x18});
+// Handles of the fake's three streams: addresses of its own, never dereferenced.
+int streams[3];
+void* const In = &streams[0];
+void* const Out = &streams[1];
+void* const Err = &streams[2];
 
 HANDLE WINAPI GetStdHandle(DWORD which) {
     if (which == STD_INPUT_HANDLE) return In;
@@ -130,7 +131,8 @@ BOOL Deliver(std::string_view bytes, LPVOID buffer, DWORD size, LPDWORD got) {
     return TRUE;
 }
 
-[[noreturn]] void WINAPI ExitProcess(UINT status) {
+// As Windows declares it: clang takes the attribute for a part of the function's type.
+__attribute__((noreturn)) void WINAPI ExitProcess(UINT status) {
     fake.status = status;
     std::longjmp(exitJump, 1);
 }
@@ -266,6 +268,7 @@ std::string Tail(const std::string& values, const std::string& field) {
     return "Vektor\r\n" + values + "\r\nPrumer je: " + field + "\r\n";
 }
 
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a row reads
 struct ReadRow {
     const char* name;
     Kind input;
@@ -416,14 +419,15 @@ struct CodePageRow {
 };
 
 // U+0393 U+00C7 U+00AB are the bytes E2 80 AE in code page 437: shown as UTF-8, those bytes
-// would be a right-to-left override. In code page 852 U+0159 is FD and U+00ED A1.
+// would be a right-to-left override (written here byte by byte, so that no literal holds
+// one). In code page 852 U+0159 is FD and U+00ED A1.
+const std::string InCodePage437 = std::string{'\xE2', '\x80', '\xAE'} + ".exe";
 const CodePageRow CodePageRows[] = {
     {"a console showing UTF-8", true, CP_UTF8, 437, L"\u0393\u00C7\u00AB.exe",
      "\xCE\x93\xC3\x87\xC2\xAB.exe"},
-    {"a console showing code page 437", true, 437, 437, L"\u0393\u00C7\u00AB.exe",
-     "\xE2\x80\xAE.exe"},
+    {"a console showing code page 437", true, 437, 437, L"\u0393\u00C7\u00AB.exe", InCodePage437},
     {"a file, while the console shows UTF-8", false, CP_UTF8, 437, L"\u0393\u00C7\u00AB.exe",
-     "\xE2\x80\xAE.exe"},
+     InCodePage437},
     {"a console showing code page 852", true, 852, 437, L"p\u0159\u00EDklad.exe",
      "p\xFD\xA1klad.exe"},
     {"a console showing UTF-8, a Czech name", true, CP_UTF8, 852, L"p\u0159\u00EDklad.exe",
