@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 import termios
 import time
+import unittest
 
 PROGRAM = os.environ["PRUMER"]
 EMULATOR = [word for word in os.environ.get("PRUMER_EMULATOR", "").split(";") if word]
@@ -71,20 +72,55 @@ def wchan(pid):
         return ""
 
 
+# The calls that wait for standard input, by their numbers on the machine's own architecture
+# (an emulator, qemu-user, makes the program's calls as the machine's own): reads (read,
+# readv, pread64) and waits (poll, ppoll, select, pselect6).
+INPUT_CALLS = {
+    "x86_64": {"read": 0, "readv": 19, "pread64": 17, "poll": 7, "ppoll": 271, "select": 23,
+               "pselect6": 270},
+    "aarch64": {"read": 63, "readv": 65, "pread64": 67, "ppoll": 73, "pselect6": 72},
+}.get(os.uname().machine, {})
+WAITS = {"poll", "ppoll", "select", "pselect6"}
+# Where a process sleeps in a read of a pipe or a terminal, or in a poll.
+INPUT_CHANNELS = ("pipe_read", "wait_woken", "n_tty_read", "poll", "select")
+
+
 def waiting_for_input(pid):
     """Whether the process sleeps in the kernel in a call on standard input: a read of
-    descriptor 0, or a poll. An emulator (qemu-user) or a wrapper (valgrind) makes the
-    program's calls in the same thread, so this tells the program's own state there too."""
+    descriptor 0, or a wait (poll, select). The call and its arguments (/proc/PID/syscall)
+    are shown only to a reader that may attach to the process, which Yama's ptrace_scope=1
+    refuses a user who is not root for a process that is not its descendant (a program in a
+    tmux window): there the wait channel tells, which every reader may see. A reader refused
+    both skips the test, and says why. An emulator (qemu-user) or a wrapper (valgrind) makes
+    the program's calls in the same thread, so this tells the program's own state there too."""
     try:
         with open(f"/proc/{pid}/stat") as stat:
             state = stat.read().rsplit(")", 1)[1].split()[0]
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    if state != "S":
+        return False
+    try:
         with open(f"/proc/{pid}/syscall") as call:
             words = call.read().split()
     except (FileNotFoundError, ProcessLookupError):
         return False
-    if state != "S" or len(words) < 2 or words[0] == "running":
+    except PermissionError:
+        words = None
+    try:
+        channel = wchan(pid)
+    except PermissionError:
+        if words is None:
+            raise unittest.SkipTest(f"the kernel shows this user neither the call nor the wait "
+                                    f"channel of process {pid} (Yama's ptrace_scope?)") from None
+        channel = ""
+    if words is None or not INPUT_CALLS:
+        return any(name in channel for name in INPUT_CHANNELS)
+    if len(words) < 2 or words[0] == "running":
         return False
-    return words[1] == "0x0" or "poll" in wchan(pid)
+    calls = {number: name for name, number in INPUT_CALLS.items()}
+    name = calls.get(int(words[0]))
+    return name in WAITS or (name is not None and words[1] == "0x0")
 
 
 def cpu_seconds(pid):

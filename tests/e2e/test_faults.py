@@ -14,9 +14,11 @@ import threading
 import time
 import unittest
 from multiprocessing.pool import ThreadPool
+from unittest import mock
 
 from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Result, Terminal,
-                        command, cpu_seconds, prompts, require, run, tail, wait_until, wchan)
+                        command, cpu_seconds, prompts, require, run, tail, wait_until,
+                        waiting_for_input, wchan)
 
 SHORT = b"4\n7\n-1\n"
 SHORT_OUT = prompts(1, 3) + tail(b"4, 7, ", b"  5.50")
@@ -395,6 +397,50 @@ class Waiting(unittest.TestCase):
         with os.fdopen(reader, "rb"), os.fdopen(writer, "wb"):
             result = run(stdin=reader, prefix=inject("poll", "ENOMEM", "1+"))
         self.assert_reported(result, b"I/O error 12.")
+
+
+@contextlib.contextmanager
+def refused(*names):
+    """/proc/PID/NAME refused to this reader for each name, as the kernel refuses a reader
+    that may not attach to the process (Yama's ptrace_scope=1)."""
+    real = open
+
+    def guarded(path, *args, **options):
+        if isinstance(path, str) and path.startswith("/proc/") and \
+                os.path.basename(path) in names:
+            raise PermissionError(13, "Permission denied", path)
+        return real(path, *args, **options)
+
+    with mock.patch("builtins.open", guarded):
+        yield
+
+
+@unittest.skipIf(ON_WINE, "the kernel's view of a process is Linux's")
+class WaitProbe(unittest.TestCase):
+    """What the waiting tests make of a process, by what the kernel shows their reader."""
+
+    def started(self, args, **options):
+        proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, **options)
+        self.addCleanup(proc.wait)
+        self.addCleanup(proc.kill)
+        return proc
+
+    def test_by_the_call_and_by_the_wait_channel(self):
+        reading = self.started(command(), stdin=subprocess.PIPE)
+        self.addCleanup(reading.stdin.close)
+        sleeping = self.started(["sleep", "60"])  # clock_nanosleep(0, ...): 0 is no descriptor
+        for names in [(), ("syscall",)]:
+            with self.subTest(refused=names), refused(*names):
+                wait_until(lambda: waiting_for_input(reading.pid), "the program to read")
+                wait_until(lambda: "nanosleep" in wchan(sleeping.pid), "sleep to sleep")
+                self.assertFalse(waiting_for_input(sleeping.pid))
+
+    def test_a_reader_refused_both_skips_and_says_why(self):
+        sleeping = self.started(["sleep", "60"])
+        wait_until(lambda: "nanosleep" in wchan(sleeping.pid), "sleep to sleep")
+        with refused("syscall", "wchan"):
+            with self.assertRaisesRegex(unittest.SkipTest, "neither the call nor the wait"):
+                waiting_for_input(sleeping.pid)
 
 
 @unittest.skipIf(ON_WINE, "sockets on standard streams are tried on Linux")
