@@ -26,6 +26,7 @@ scripts/test-mutants --check
 step "packages"
 # Compilers, tools and emulators for every stage below: Debian's cross compilers and
 # qemu-user for its other architectures, MinGW-w64 and Wine for Windows.
+# shellcheck disable=SC2191 # PACKAGE=FILE, as scripts/need reads them: no array index
 packages=(
     cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja python3=/usr/bin/python3
     binutils=/usr/bin/as dpkg-dev=/usr/bin/dpkg-parsechangelog
@@ -33,6 +34,7 @@ packages=(
     strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man
     groff-base=/usr/bin/groff
     tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy xvfb=/usr/bin/Xvfb xdotool=/usr/bin/xdotool
+    shellcheck=/usr/bin/shellcheck pyflakes3=/usr/bin/pyflakes3
     libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
     qemu-user=/usr/bin/qemu-s390x
     mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix
@@ -76,7 +78,8 @@ scripts/configure release >/dev/null
 cmake --build --preset release
 ctest --preset release
 
-step "static analysis: clang-tidy over the release and windows-x64 builds' sources"
+step "static analysis: the scripts (shellcheck, pyflakes), clang-tidy over the release and windows-x64 builds' sources"
+scripts/check-scripts
 scripts/configure windows-x64 >/dev/null
 scripts/check-tidy
 

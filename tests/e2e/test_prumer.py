@@ -5,7 +5,6 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 from prumer_run import (EMULATOR, MODULE, ON_WINE, PROGRAM, TIMEOUT, WRAPPER, Result, Terminal,
