@@ -18,26 +18,21 @@ function(prumer_changelog_fail why)
     message(FATAL_ERROR "${PRUMER_CHANGELOG}: ${why}")
 endfunction()
 
-cmake_policy(SET CMP0007 NEW) # empty lines stay in the list
-file(STRINGS ${PRUMER_CHANGELOG} lines)
-list(GET lines 0 head)
-if(NOT head MATCHES "^[a-z0-9][a-z0-9.+-]+ \\(([^() ]+)\\) ")
+# Read as one string, never as a list of lines: CMake's lists would split at a ';' and
+# join across lines at a '[' ... ']', and file(STRINGS) keeps only ASCII (a maintainer's
+# name in UTF-8 would be lost).
+file(READ ${PRUMER_CHANGELOG} text)
+if(NOT text MATCHES "^[a-z0-9][a-z0-9.+-]+ \\(([^() \n]+)\\) ")
     prumer_changelog_fail("the first line is not 'package (version) distribution; ...'")
 endif()
 set(PRUMER_VERSION ${CMAKE_MATCH_1})
 
-# The entry's trailer: " -- name <address>  Day, DD Mon YYYY HH:MM:SS +ZZZZ".
-set(trailer "")
-foreach(line IN LISTS lines)
-    if(line MATCHES "^ -- ")
-        set(trailer "${line}")
-        break()
-    endif()
-endforeach()
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-if(NOT trailer MATCHES "^ -- (.+ <[^>]+>)  (.*)$")
+# The entry's trailer, its first line that begins with " -- ":
+# " -- name <address>  Day, DD Mon YYYY HH:MM:SS +ZZZZ".
+if(NOT text MATCHES "\n -- ([^\n]+ <[^>\n]+>)  ([^\n]*)")
     prumer_changelog_fail("the first entry's trailer is not ' -- name <address>  date'")
 endif()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(PRUMER_MAINTAINER "${CMAKE_MATCH_1}")
 if(NOT CMAKE_MATCH_2 MATCHES "^[A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-2][0-9]):([0-5][0-9]):([0-6][0-9]) ([+-])([0-9][0-9])([0-9][0-9])$")
     prumer_changelog_fail("the first entry's date is not 'Day, DD Mon YYYY HH:MM:SS +ZZZZ'")

@@ -25,7 +25,7 @@ def read_by_cmake(path):
     proc = subprocess.run(
         [CMAKE, f"-DPRUMER_CHANGELOG={path}", "-DPRUMER_PRINT=all", "-P",
          os.path.join(ROOT, "packaging", "release.cmake")],
-        capture_output=True, text=True, timeout=TIMEOUT)
+        capture_output=True, text=True, encoding="utf-8", timeout=TIMEOUT)
     if proc.returncode != 0:
         return None, proc.stderr
     return dict(line.split("=", 1) for line in proc.stdout.splitlines()), proc.stderr
@@ -34,7 +34,8 @@ def read_by_cmake(path):
 def read_by_dpkg(path):
     def field(name):
         return subprocess.run(["dpkg-parsechangelog", "-l", path, f"-S{name}"], check=True,
-                              capture_output=True, text=True, timeout=TIMEOUT).stdout.strip()
+                              capture_output=True, text=True, encoding="utf-8",
+                              timeout=TIMEOUT).stdout.strip()
 
     # The date the entry gives, in its own time zone.
     date = datetime.datetime.strptime(field("Date"), "%a, %d %b %Y %H:%M:%S %z").date()
@@ -83,6 +84,27 @@ class Changelog(unittest.TestCase):
             changelog.flush()
             fields, errors = read_by_cmake(changelog.name)
             self.assertEqual(fields, read_by_dpkg(changelog.name), errors)
+
+    def test_text_that_a_list_of_lines_would_misread(self):
+        # A maintainer's name in UTF-8; a '[' in the newest entry and a ']' in an older one,
+        # which CMake's lists would join into one item; a ';', at which they would split.
+        czech = "Ji\u0159\u00ed Nov\u00e1k <jiri@example.org>"
+        rows = [
+            ("a maintainer's name in UTF-8", entry("1.1", "Tue, 15 Dec 2026 10:00:00 +0100", czech)),
+            ("brackets across entries",
+             entry("2.0", "Tue, 15 Dec 2026 10:00:00 +0000").replace("A change.", "Reads [x.")
+             + "\n" + entry("1.0", "Mon, 14 Dec 2026 00:00:00 +0000", "Old <o@x.org>")
+             .replace("A change.", "Closes x].")),
+            ("a semicolon in the text and in the name",
+             entry("1.2", "Wed, 16 Dec 2026 08:00:00 +0000", "A; B <ab@example.org>")
+             .replace("A change.", "One; two.")),
+        ]
+        for name, text in rows:
+            with self.subTest(name), tempfile.NamedTemporaryFile("w", encoding="utf-8") as log:
+                log.write(text)
+                log.flush()
+                fields, errors = read_by_cmake(log.name)
+                self.assertEqual(fields, read_by_dpkg(log.name), errors)
 
     def test_a_broken_entry_stops_the_build(self):
         rows = [
