@@ -108,7 +108,7 @@ scripts/test-cross
 step "windows: both builds, each tested under Wine where it can run"
 scripts/test-windows
 
-step "toolchains: Debian 13's and unstable's GCC and clang, libstdc++ and libc++"
+step "toolchains: Debian 13's and unstable's GCC and clang, libstdc++ and libc++; Debian 12's clang with libc++"
 scripts/test-toolchains
 
 step "hardening: every shipped program carries its protections"

@@ -21,7 +21,8 @@ set(PRUMER_ASSERT_TO_ABORT "")
 set(compile -fstack-protector-strong -U_FORTIFY_SOURCE -D_GLIBCXX_ASSERTIONS)
 
 # The C++ library's assertions are libstdc++'s switch above, or libc++'s own: its fast
-# hardening mode from libc++ 18 on, its assertions before.
+# hardening mode from libc++ 18 on, its assertions in libc++ 15 to 17, and in libc++ 14
+# (Debian 12's) the basic assertions of its debug level 0, the switch it knows.
 include(CheckCXXSourceCompiles)
 function(prumer_libcxx_since version result)
     check_cxx_source_compiles("#include <version>
@@ -32,12 +33,15 @@ function(prumer_libcxx_since version result)
 endfunction()
 if(PRUMER_HARDEN)
     prumer_libcxx_since(0 PRUMER_LIBCXX)
+    prumer_libcxx_since(150000 PRUMER_LIBCXX_ENABLE_ASSERTIONS)
     prumer_libcxx_since(180000 PRUMER_LIBCXX_HARDENING_MODES)
 endif()
 if(PRUMER_LIBCXX_HARDENING_MODES)
     list(APPEND compile -D_LIBCPP_HARDENING_MODE=_LIBCPP_HARDENING_MODE_FAST)
-elseif(PRUMER_LIBCXX)
+elseif(PRUMER_LIBCXX_ENABLE_ASSERTIONS)
     list(APPEND compile -D_LIBCPP_ENABLE_ASSERTIONS=1)
+elseif(PRUMER_LIBCXX)
+    list(APPEND compile -D_LIBCPP_DEBUG=0)
 endif()
 set(link "")
 set(program_link "")
