@@ -1,7 +1,48 @@
 #!/usr/bin/env bash
 # Installs what this machine lacks, builds every configuration and runs every test.
+#
+# Usage: ./test.sh             every stage, in order
+#        ./test.sh STAGE...    the packages, then the named stages alone, in their order
+#        ./test.sh --list      the stages' names, what each does and whose builds it reads
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# The stages in their order, each with its heading; and those that read builds that other
+# stages make, which must have run before (in this run or an earlier one).
+order=(mutants format release static asan valgrind fuzz habits cross windows toolchains
+    hardening packages)
+declare -A heading=(
+    [mutants]="the mutation table: each deliberate fault still applies to the code"
+    [format]="format"
+    [release]="release: unit and end-to-end tests"
+    [static]="static analysis: the scripts (shellcheck, pyflakes), clang-tidy over the release and windows-x64 builds' sources"
+    [asan]="asan: unit and end-to-end tests under AddressSanitizer and UBSan"
+    [valgrind]="valgrind: end-to-end runs under memcheck"
+    [fuzz]="fuzz: each target from its corpus"
+    [habits]="habits: a plain CMake build, Debian's packaging tools, a tarball built by a user not root"
+    [cross]="Debian's other architectures: each built by its cross compiler and tested under qemu-user"
+    [windows]="windows: both builds, each tested under Wine where it can run"
+    [toolchains]="toolchains: Debian 13's and unstable's GCC and clang, libstdc++ and libc++; Debian 12's clang with libc++"
+    [hardening]="hardening: every shipped program carries its protections"
+    [packages]="install and packages: lintian, every .deb and both zips, two builds giving the same bytes"
+)
+declare -A reads=([hardening]="release cross windows" [packages]="release cross windows")
+
+if [ "${1:-}" = --list ]; then
+    for name in "${order[@]}"; do
+        printf '%-11s %s\n' "$name" "${heading[$name]}"
+        [ -z "${reads[$name]:-}" ] || printf '%-11s (reads the builds of: %s)\n' "" "${reads[$name]}"
+    done
+    exit 0
+fi
+for name in "$@"; do
+    [ -n "${heading[$name]:-}" ] || { echo "test.sh: no stage $name (./test.sh --list)" >&2; exit 2; }
+done
+chosen() { [ $# -eq 0 ] || [[ " $* " == *" $name "* ]]; }
+selected=()
+for name in "${order[@]}"; do
+    if chosen "$@"; then selected+=("$name"); fi
+done
 
 # Each stage's heading, and at the end the time each one took.
 stage="" started=$SECONDS times=()
@@ -17,13 +58,18 @@ summary() {
 }
 trap summary EXIT
 
-step "the mutation table: each deliberate fault still applies to the code"
-# At once, with nothing installed: a fault written against code that has changed since would
-# otherwise show only in a long run of scripts/test-mutants.
-command -v python3 >/dev/null || scripts/need python3
-scripts/test-mutants --check
+stage_mutants() {
+    # At once, with nothing installed: a fault written against code that has changed since
+    # would otherwise show only in a long run of scripts/test-mutants.
+    command -v python3 >/dev/null || scripts/need python3
+    scripts/test-mutants --check
+}
+if [[ " ${selected[*]} " == *" mutants "* ]]; then
+    step "${heading[mutants]}"
+    stage_mutants
+fi
 
-step "packages"
+step "what the machine lacks: Debian packages and more"
 # Compilers, tools and emulators for every stage below: Debian's cross compilers and
 # qemu-user for its other architectures, MinGW-w64 and Wine for Windows.
 # shellcheck disable=SC2191 # PACKAGE=FILE, as scripts/need reads them: no array index
@@ -70,52 +116,72 @@ scripts/need "${packages[@]}"
 # The Windows tests run a program under Wine in a Czech locale, for the OEM code page 852.
 locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 
-step "format"
-scripts/check-format
+stage_format() {
+    scripts/check-format
+}
 
-step "release: unit and end-to-end tests"
-scripts/configure release >/dev/null
-cmake --build --preset release
-ctest --preset release
+stage_release() {
+    scripts/configure release >/dev/null
+    cmake --build --preset release
+    ctest --preset release
+}
 
-step "static analysis: the scripts (shellcheck, pyflakes), clang-tidy over the release and windows-x64 builds' sources"
-scripts/check-scripts
-scripts/configure windows-x64 >/dev/null
-scripts/check-tidy
+stage_static() {
+    scripts/check-scripts
+    scripts/configure release >/dev/null
+    scripts/configure windows-x64 >/dev/null
+    scripts/check-tidy
+}
 
-step "asan: unit and end-to-end tests under AddressSanitizer and UBSan"
-scripts/configure asan >/dev/null
-cmake --build --preset asan
-ctest --preset asan
+stage_asan() {
+    scripts/configure asan >/dev/null
+    cmake --build --preset asan
+    ctest --preset asan
+}
 
-step "valgrind: end-to-end runs under memcheck"
-# The dynamically linked debug build: static glibc's own start-up upsets memcheck.
-scripts/configure debug >/dev/null
-cmake --build --preset debug --target prumer
-scripts/test-valgrind build/debug
+stage_valgrind() {
+    # The dynamically linked debug build: static glibc's own start-up upsets memcheck.
+    scripts/configure debug >/dev/null
+    cmake --build --preset debug --target prumer
+    scripts/test-valgrind build/debug
+}
 
-step "fuzz: each target from its corpus"
-CC=clang CXX=clang++ scripts/configure fuzz >/dev/null
-cmake --build --preset fuzz
-scripts/test-fuzz
+stage_fuzz() {
+    CC=clang CXX=clang++ scripts/configure fuzz >/dev/null
+    cmake --build --preset fuzz
+    scripts/test-fuzz
+}
 
-step "habits: a plain CMake build, Debian's packaging tools, a tarball built by a user not root"
-scripts/test-habits
+stage_habits() {
+    scripts/test-habits
+}
 
-step "Debian's other architectures: each built by its cross compiler and tested under qemu-user"
-scripts/test-cross
+stage_cross() {
+    scripts/test-cross
+}
 
-step "windows: both builds, each tested under Wine where it can run"
-scripts/test-windows
+stage_windows() {
+    scripts/test-windows
+}
 
-step "toolchains: Debian 13's and unstable's GCC and clang, libstdc++ and libc++; Debian 12's clang with libc++"
-scripts/test-toolchains
+stage_toolchains() {
+    scripts/test-toolchains
+}
 
-step "hardening: every shipped program carries its protections"
-# Every preset that inherits "shipped", which cmake/platforms.cmake finds in the presets.
-mapfile -t shipped < <(cmake -DPRUMER_PRINT=shipped -P cmake/platforms.cmake | sed 's|^|build/|')
-[ ${#shipped[@]} -gt 0 ] || { echo "no preset inherits shipped" >&2; exit 1; }
-scripts/check-hardening "${shipped[@]}"
+stage_hardening() {
+    # Every preset that inherits "shipped", which cmake/platforms.cmake finds in the presets.
+    local shipped
+    mapfile -t shipped < <(cmake -DPRUMER_PRINT=shipped -P cmake/platforms.cmake | sed 's|^|build/|')
+    [ ${#shipped[@]} -gt 0 ] || { echo "no preset inherits shipped" >&2; exit 1; }
+    scripts/check-hardening "${shipped[@]}"
+}
 
-step "install and packages: lintian, every .deb and both zips, two builds giving the same bytes"
-scripts/test-package
+stage_packages() {
+    scripts/test-package
+}
+
+for name in "${selected[@]}"; do
+    [ "$name" != mutants ] || continue
+    step "${heading[$name]}"
+    "stage_$name"
+done
