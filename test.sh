@@ -76,7 +76,7 @@ step "what the machine lacks: Debian packages and more"
 packages=(
     cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja python3=/usr/bin/python3
     binutils=/usr/bin/as dpkg-dev=/usr/bin/dpkg-parsechangelog
-    googletest=/usr/src/googletest/CMakeLists.txt clang-format=/usr/bin/clang-format
+    googletest=/usr/src/googletest/CMakeLists.txt libgtest-dev clang-format=/usr/bin/clang-format
     strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man
     groff-base=/usr/bin/groff
     tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy xvfb=/usr/bin/Xvfb xdotool=/usr/bin/xdotool
