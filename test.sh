@@ -81,7 +81,6 @@ packages=(
     groff-base=/usr/bin/groff
     tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy xvfb=/usr/bin/Xvfb xdotool=/usr/bin/xdotool
     shellcheck=/usr/bin/shellcheck pyflakes3=/usr/bin/pyflakes3
-    libclang-rt-14-dev=/usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
     qemu-user=/usr/bin/qemu-s390x
     mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix
     g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix
@@ -113,6 +112,9 @@ case $status in
 *) exit 1 ;;
 esac
 scripts/need "${packages[@]}"
+# The fuzzer's runtime goes with the release's own clang, whose major version its package
+# bears (libclang-rt-14-dev on Debian 12, libclang-rt-19-dev on Debian 13).
+scripts/need "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
 # The Windows tests run a program under Wine in a Czech locale, for the OEM code page 852.
 locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 

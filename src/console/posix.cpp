@@ -61,7 +61,7 @@ std::int32_t Retry(int fd, short events) {
 
 // What kind of file the descriptor is; nothing when it cannot be asked, and errno says why.
 std::optional<StreamKind> KindOf(int fd) {
-    struct stat info {};
+    struct stat info = {};
     if (fstat(fd, &info) != 0) return std::nullopt;
     return S_ISCHR(info.st_mode) ? StreamKind::Device : StreamKind::Stream;
 }
