@@ -4,13 +4,21 @@ set -euo pipefail
 cd "$(dirname "$0")"
 say() { echo "run.sh: $*" >&2; }
 
-# What a tool on the PATH lacks, by the Debian package that brings it: a C++ compiler (the
-# one CXX names, or any CMake would find), CMake, and Ninja, or else make.
+# What a tool on the PATH lacks, by the Debian package that brings it (the packages that
+# building needs, from scripts/packages.txt): a C++ compiler (the one CXX names, or any CMake
+# would find), CMake, and Ninja, or else make.
 missing() {
-    command -v "${CXX:-c++}" >/dev/null || command -v g++ >/dev/null ||
-        command -v clang++ >/dev/null || echo g++
-    command -v cmake >/dev/null || echo cmake
-    command -v ninja >/dev/null || command -v make >/dev/null || echo ninja-build
+    local package file
+    while IFS='=' read -r package file; do
+        case ${file##*/} in
+        g++)
+            command -v "${CXX:-c++}" >/dev/null || command -v g++ >/dev/null ||
+                command -v clang++ >/dev/null || echo "$package"
+            ;;
+        ninja) command -v ninja >/dev/null || command -v make >/dev/null || echo "$package" ;;
+        *) command -v "${file##*/}" >/dev/null || echo "$package" ;;
+        esac
+    done < <(scripts/packages --need build)
 }
 mapfile -t lacking < <(missing)
 if [ ${#lacking[@]} -gt 0 ]; then

@@ -70,24 +70,10 @@ if [[ " ${selected[*]} " == *" mutants "* ]]; then
 fi
 
 step "what the machine lacks: Debian packages and more"
-# Compilers, tools and emulators for every stage below: Debian's cross compilers and
-# qemu-user for its other architectures, MinGW-w64 and Wine for Windows.
-# shellcheck disable=SC2191 # PACKAGE=FILE, as scripts/need reads them: no array index
-packages=(
-    cmake=/usr/bin/cmake g++=/usr/bin/g++ ninja-build=/usr/bin/ninja python3=/usr/bin/python3
-    binutils=/usr/bin/as dpkg-dev=/usr/bin/dpkg-parsechangelog
-    googletest=/usr/src/googletest/CMakeLists.txt libgtest-dev clang-format=/usr/bin/clang-format
-    strace=/usr/bin/strace valgrind=/usr/bin/valgrind clang=/usr/bin/clang++ man-db=/usr/bin/man
-    groff-base=/usr/bin/groff
-    tmux=/usr/bin/tmux clang-tidy=/usr/bin/clang-tidy xvfb=/usr/bin/Xvfb xdotool=/usr/bin/xdotool
-    shellcheck=/usr/bin/shellcheck pyflakes3=/usr/bin/pyflakes3
-    qemu-user=/usr/bin/qemu-s390x
-    mingw-w64=/usr/bin/x86_64-w64-mingw32-g++-posix
-    g++-mingw-w64-i686-posix=/usr/bin/i686-w64-mingw32-g++-posix
-    wine=/usr/bin/wine wine64=/usr/lib/wine/wine64 file=/usr/bin/file
-    unzip=/usr/bin/unzip lintian=/usr/bin/lintian strip-nondeterminism=/usr/bin/strip-nondeterminism
-    debootstrap=/usr/sbin/debootstrap debhelper=/usr/bin/dh locales=/usr/share/i18n/locales/cs_CZ
-)
+# Compilers, tools and emulators for every stage below, from the one list of the packages the
+# project needs (scripts/packages.txt): Debian's cross compilers and qemu-user for its other
+# architectures, MinGW-w64 and Wine for Windows, and more.
+mapfile -t packages < <(scripts/packages --need build tests toolchains checks)
 # A cross compiler for each architecture of the one list (cmake/platforms.cmake).
 scripts/need cmake=/usr/bin/cmake
 while read -r _ triplet _ _; do
@@ -106,8 +92,8 @@ scripts/probe-32-bit || status=$?
 case $status in
 0) ;;
 1)
-    scripts/need --no-install-recommends qemu-system-x86=/usr/bin/qemu-system-x86_64 \
-        linux-image-amd64 busybox-static=/bin/busybox cpio=/usr/bin/cpio kmod=/usr/sbin/modinfo
+    mapfile -t vm < <(scripts/packages --need vm)
+    scripts/need --no-install-recommends "${vm[@]}"
     ;;
 *) exit 1 ;;
 esac
