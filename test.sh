@@ -108,10 +108,15 @@ stage_format() {
     scripts/check-format
 }
 
+# A preset configured, built and tested by its own test preset.
+preset_tests() {
+    scripts/configure "$1" >/dev/null
+    cmake --build --preset "$1"
+    ctest --preset "$1"
+}
+
 stage_release() {
-    scripts/configure release >/dev/null
-    cmake --build --preset release
-    ctest --preset release
+    preset_tests release
 }
 
 stage_static() {
@@ -122,9 +127,7 @@ stage_static() {
 }
 
 stage_asan() {
-    scripts/configure asan >/dev/null
-    cmake --build --preset asan
-    ctest --preset asan
+    preset_tests asan
 }
 
 stage_valgrind() {
