@@ -122,7 +122,10 @@ std::size_t FormatFixed(const Fixed& field, std::span<char, FixedTextMax> out) {
     char text[FixedTextMax];
     char* end = text;
     if (negative) *end++ = '-';
-    end = std::to_chars(end, text + sizeof text, whole).ptr;
+    // Room is left for the full stop and the decimals: the whole part (at most 19 digits, the
+    // magnitude being below 2^63) never needs it, but the bounds then hold by construction.
+    end =
+        std::to_chars(end, text + sizeof text - 1 - static_cast<std::size_t>(decimals), whole).ptr;
     *end++ = '.';
     char* const fraction = end;
     end += decimals;
