@@ -195,7 +195,10 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD got, LPOV
     return Answer(false, buffer, size, got);
 }
 
-BOOL WINAPI ReadConsoleA(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD got, LPVOID) {
+// Its last parameter is declared LPVOID by older MinGW-w64 headers and
+// PCONSOLE_READCONSOLE_CONTROL by newer ones: the table's type chooses it.
+template <class Control>
+BOOL WINAPI ReadConsoleA(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD got, Control) {
     EXPECT_EQ(handle, In);
     if (fake.input != Kind::Console) return Fail(ERROR_INVALID_HANDLE);
     return Answer(true, buffer, size, got);
