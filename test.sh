@@ -101,6 +101,9 @@ scripts/need "${packages[@]}"
 # The fuzzer's runtime goes with the release's own clang, whose major version its package
 # bears (libclang-rt-14-dev on Debian 12, libclang-rt-19-dev on Debian 13).
 scripts/need "libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev"
+# pivot_root, with which the toolchain stage enters its systems: util-linux's up to Debian 13,
+# util-linux-extra's in Debian unstable.
+command -v pivot_root >/dev/null || scripts/need util-linux-extra
 # The Windows tests run a program under Wine in a Czech locale, for the OEM code page 852.
 locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 
