@@ -228,28 +228,31 @@ TEST(Input, AFailedReadEndsItsStatementAndIsTriedAgainAfterTheCheck) {
     EXPECT_EQ(TakePending(), 0);
 }
 
-TEST(Input, AFailedReadEndsTheNumberTextAndItsLine) {
-    auto& fake = ResetFake();
-    fake.input = "123456\n";
-    fake.readLimit = 3;
-    fake.readFailures = {{2, 21}};
-    EXPECT_EQ(ReadInteger(), 123);
-    SkipRestOfLine();
-    EXPECT_EQ(fake.reads, 2);
-    EXPECT_EQ(TakePending(), 21);
-}
+// A read that fails in the middle of a number text, or in the rest of an invalid number's
+// line, ends the statement there: nothing after it asks the system again.
+struct FailedInStatement {
+    const char* name;
+    std::string input;
+    std::optional<std::int32_t> value; // what ReadInteger returns
+};
 
-// In the rest of an invalid number's line a read that fails ends the discard too.
-TEST(Input, AFailedReadEndsTheDiscardOfAnInvalidNumbersLine) {
-    auto& fake = ResetFake();
-    fake.input = "abc def\n5\n";
-    fake.readLimit = 4;
-    fake.readFailures = {{2, 21}};
-    EXPECT_EQ(ReadInteger(), 0);
-    SkipRestOfLine();
-    SkipRestOfLine();
-    EXPECT_EQ(fake.reads, 2);
-    EXPECT_EQ(TakePending(), 21);
+const FailedInStatement FailedInStatements[] = {
+    {"in a number text", "123456\n", 1234},
+    {"in the rest of an invalid number's line", "abc def\n5\n", 0},
+};
+
+TEST(Input, AFailedReadEndsTheRestOfItsStatement) {
+    for (const auto& row : FailedInStatements) {
+        auto& fake = ResetFake();
+        fake.input = row.input;
+        fake.readLimit = 4;
+        fake.readFailures = {{2, 21}};
+        EXPECT_EQ(ReadInteger(), row.value) << row.name;
+        SkipRestOfLine();
+        SkipRestOfLine();
+        EXPECT_EQ(fake.reads, 2) << row.name;
+        EXPECT_EQ(TakePending(), 21) << row.name;
+    }
 }
 
 // Not open (104), or open but failing to tell what it is (the system's own code, as EIO's).

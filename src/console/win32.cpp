@@ -22,8 +22,9 @@ namespace {
 // (\\?\...) goes far past MAX_PATH.
 constexpr DWORD PathMax = 32768;
 
-// What standard input is, as its first read found it: each is read in its own way.
-enum class Source { Console, Pipe, Other };
+// What standard input is, as its first read found it: each is read in its own way, and only
+// a file on disk has an offset.
+enum class Source { Console, Pipe, Disk, Other };
 Source source = Source::Other;
 
 bool Usable(HANDLE handle) {
@@ -177,6 +178,8 @@ Opened OpenInput() {
         source = Source::Console;
     } else if (type && *type == FILE_TYPE_PIPE) {
         source = Source::Pipe;
+    } else if (type && *type == FILE_TYPE_DISK) {
+        source = Source::Disk;
     }
     return KindOf(type, InputUnusable);
 }
@@ -195,8 +198,8 @@ Transfer Read(std::span<char> block) {
 // A pipe or a console has no file pointer; a file on disk that cannot tell its own is a
 // failure.
 Offset InputOffset() {
+    if (source != Source::Disk) return {};
     auto* const input = windows.GetStdHandle(STD_INPUT_HANDLE);
-    if (windows.GetFileType(input) != FILE_TYPE_DISK) return {};
     LARGE_INTEGER offset;
     if (!windows.SetFilePointerEx(input, LARGE_INTEGER{}, &offset, FILE_CURRENT))
         return {std::nullopt, static_cast<std::int32_t>(windows.GetLastError())};
