@@ -229,23 +229,31 @@ TEST(Input, AFailedReadEndsItsStatementAndIsTriedAgainAfterTheCheck) {
 }
 
 // A read that fails in the middle of a number text, or in the rest of an invalid number's
-// line, ends the statement there: nothing after it asks the system again.
+// line, ends the statement there: nothing after it asks the system again. A text that the
+// failure cut short is reported as the read's failure, whatever it holds so far: a sign or a
+// prefix alone is no invalid number yet.
 struct FailedInStatement {
     const char* name;
     std::string input;
+    std::size_t readLimit;             // the first read delivers this many bytes
     std::optional<std::int32_t> value; // what ReadInteger returns
 };
 
 const FailedInStatement FailedInStatements[] = {
-    {"in a number text", "123456\n", 1234},
-    {"in the rest of an invalid number's line", "abc def\n5\n", 0},
+    {"in a number text", "123456\n", 4, 1234},
+    {"in the rest of an invalid number's line", "abc def\n5\n", 4, 0},
+    {"after 0x", "0x1F\n", 2, 0},
+    {"after a minus sign", "-5\n", 1, 0},
+    {"after a plus sign", "+5\n", 1, 0},
+    {"after $", "$1F\n", 1, 0},
+    {"after x", "x1F\n", 1, 0},
 };
 
 TEST(Input, AFailedReadEndsTheRestOfItsStatement) {
     for (const auto& row : FailedInStatements) {
         auto& fake = ResetFake();
         fake.input = row.input;
-        fake.readLimit = 4;
+        fake.readLimit = row.readLimit;
         fake.readFailures = {{2, 21}};
         EXPECT_EQ(ReadInteger(), row.value) << row.name;
         SkipRestOfLine();

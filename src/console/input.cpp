@@ -116,7 +116,8 @@ std::optional<std::int32_t> ReadInteger() {
     while (text.stage != NumberText::Stage::Done && Fill())
         input.pos += Feed(text, Held());
     if (const auto value = Finish(text)) return value;
-    SetPending(InvalidNumber);
+    // A text that a failed read cut short is that read's failure, whatever it holds so far.
+    if (!input.failed) SetPending(InvalidNumber);
     return 0;
 }
 

@@ -228,6 +228,14 @@ class FaultMatrix(unittest.TestCase):
                 os.close(writer)
         self.check(result, prompts(1, 1), b"I/O error 1117.", 1)
 
+    def test_a_read_that_fails_inside_a_number_is_the_reads_failure(self):
+        # "0x" is no number, but only because the failed read cut its text short.
+        skip_injection_under_emulator(self)
+        require(self, "strace")
+        second_read = nth_call(b"0x", "read", 0, stdin="file")[1] + 1
+        result = run(b"0x", stdin="file", prefix=inject("read", "EIO", second_read))
+        self.check(result, prompts(1, 1), b"I/O error 1117.", 1)
+
     def test_a_give_back_that_fails_fails_the_run(self):
         # ( prumer; cat ) < answers.txt: were the failure silent, cat would go on from wherever
         # the program's reading had got to, and the rest of the file would be lost unseen. The
