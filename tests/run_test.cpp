@@ -1,6 +1,7 @@
 // Whole runs in-process: the dialogue, the ends of the series, and the failure report.
 
 #include "fake_system.hpp"
+#include "transcript.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,11 @@ namespace {
 
 using sys::StreamKind;
 
-std::string Prompts(int from, int to) {
-    std::string text;
-    for (int slot = from; slot <= to; ++slot)
-        text += "Zadej " + std::to_string(slot) + " cislo: ";
-    return text;
-}
-
 std::string Lines(int count, const std::string& line) {
     std::string text;
     for (int i = 0; i < count; ++i)
         text += line;
     return text;
-}
-
-std::string Tail(const std::string& values, const std::string& field) {
-    return "Vektor\r\n" + values + "\r\nPrumer je: " + field + "\r\n";
 }
 
 struct RunCase {
