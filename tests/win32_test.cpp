@@ -1,20 +1,24 @@
 // The Windows layer under scripted Windows calls: each answers as Windows 7 or as Windows 8
 // to 11 does by Microsoft's documentation and the console host's public tracker (the table in
 // docs/DEVELOPING.md), since Wine answers some of them otherwise. The whole program runs
-// in-process over the Windows layer; only the calls of its table are scripted, so the code
-// page conversions are Windows' (here Wine's) own.
+// in-process over the Windows layer; only the calls of its table are scripted, and the code
+// page conversions are Windows' (here Wine's) own, held to the rules their documentation
+// gives for each code page.
 
 #include "app/run.hpp"
 #include "console/win32.hpp"
+#include "transcript.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -26,25 +30,28 @@ enum class Kind { Console, Pipe, WinePipe, File, Nul };
 // One answer of standard input, in the order the reads meet them.
 struct Event {
     enum What {
-        Bytes,
+        Text,
         Interrupt,
         IgnoredInterrupt,
         CtrlZEnter,
         EmptyMessage,
+        NothingYet,
         Failure,
         WindowClosed,
     } what;
-    std::string bytes;
+    std::string text; // UTF-8, as typed or piped
     DWORD error = 0;
 };
 
-Event Line(std::string bytes) {
-    return {Event::Bytes, std::move(bytes)};
+Event Line(std::string text) {
+    return {Event::Text, std::move(text)};
 }
 const Event CtrlC{Event::Interrupt, {}};
 const Event IgnoredCtrlC{Event::IgnoredInterrupt, {}};
 const Event CtrlZEnter{Event::CtrlZEnter, {}};
 const Event EmptyMessage{Event::EmptyMessage, {}};
+// A pipe in nonblocking mode that has nothing yet.
+const Event NothingYet{Event::NothingYet, {}};
 const Event WindowClosed{Event::WindowClosed, {}};
 Event Failure(DWORD error) {
     return {Event::Failure, {}, error};
@@ -52,24 +59,29 @@ Event Failure(DWORD error) {
 
 constexpr UINT ControlCExit = 0xC000013A; // STATUS_CONTROL_C_EXIT, the default handler's
 constexpr UINT StillWaiting = 0xB10C;     // the script has run out at a console: it waits
-constexpr UINT Spinning = 0x5B1;          // reads on and on with nothing to read
-constexpr int ReadsMax = 1000;
+constexpr UINT Spinning = 0x5B1;          // calls on and on with nothing to show for it
+constexpr int CallsMax = 1000;
+constexpr DWORD LinesMode = 0x1F7; // a console's usual input mode: line input, echo, ...
 
 struct FakeWindows {
     Version version = Version::Windows8To11;
     Kind input = Kind::Console;
-    bool outputConsole = true;
+    Kind output = Kind::Console;
     bool errorConsole = true;
-    UINT consoleOutputCodePage = 437;
+    DWORD inputMode = LinesMode;     // the console's input mode
+    UINT consoleOutputCodePage = 437; // 0: the process has no console
     UINT oemCodePage = 437;
     std::wstring path = L"C:\\Program Files\\prumer\\prumer.exe";
     std::deque<Event> events;
+    int fullWrites = 0; // so many writes to standard output take nothing, and succeed
 
     // What the program did.
     DWORD lastError = 0;
     int reads = 0;
+    int writes = 0;
     DWORD slept = 0;
     bool handlerDue = false; // an interrupt's default handler is about to end the process
+    std::vector<DWORD> modesSet;
     std::string out, err;
     UINT status = 0;
 };
@@ -88,14 +100,14 @@ HANDLE WINAPI GetStdHandle(DWORD which) {
     return which == STD_OUTPUT_HANDLE ? Out : Err;
 }
 
-bool IsConsole(HANDLE handle) {
-    if (handle == In) return fake.input == Kind::Console;
-    return handle == Out ? fake.outputConsole : fake.errorConsole;
+Kind KindOf(HANDLE handle) {
+    if (handle == In) return fake.input;
+    if (handle == Out) return fake.output;
+    return fake.errorConsole ? Kind::Console : Kind::File;
 }
 
 DWORD WINAPI GetFileType(HANDLE handle) {
-    if (handle != In) return IsConsole(handle) ? FILE_TYPE_CHAR : FILE_TYPE_DISK;
-    switch (fake.input) {
+    switch (KindOf(handle)) {
     case Kind::Console:
     case Kind::Nul:
         return FILE_TYPE_CHAR;
@@ -108,20 +120,55 @@ DWORD WINAPI GetFileType(HANDLE handle) {
     return FILE_TYPE_UNKNOWN;
 }
 
-BOOL WINAPI GetConsoleMode(HANDLE handle, LPDWORD mode) {
-    *mode = 0x1F7;
-    if (IsConsole(handle)) return TRUE;
-    fake.lastError = ERROR_INVALID_HANDLE;
+BOOL Fail(DWORD error) {
+    fake.lastError = error;
     return FALSE;
+}
+
+BOOL WINAPI GetConsoleMode(HANDLE handle, LPDWORD mode) {
+    if (KindOf(handle) != Kind::Console) return Fail(ERROR_INVALID_HANDLE);
+    *mode = handle == In ? fake.inputMode : DWORD{ENABLE_PROCESSED_OUTPUT};
+    return TRUE;
+}
+
+BOOL WINAPI SetConsoleMode(HANDLE handle, DWORD mode) {
+    EXPECT_EQ(handle, In);
+    if (KindOf(handle) != Kind::Console) return Fail(ERROR_INVALID_HANDLE);
+    fake.inputMode = mode;
+    fake.modesSet.push_back(mode);
+    return TRUE;
 }
 
 DWORD WINAPI GetLastError() {
     return fake.lastError;
 }
 
-BOOL Fail(DWORD error) {
-    fake.lastError = error;
-    return FALSE;
+// As Windows declares it: clang takes the attribute for a part of the function's type.
+__attribute__((noreturn)) void WINAPI ExitProcess(UINT status) {
+    fake.status = status;
+    std::longjmp(exitJump, 1);
+}
+
+void CountCall(int& calls) {
+    if (++calls <= CallsMax) return;
+    ADD_FAILURE() << "calls on and on";
+    ExitProcess(Spinning);
+}
+
+// What ReadFile hands over at a console whose input code page is 65001, on Windows 10 (the
+// console host's tracker, "COOKED_READ doesn't return UTF-8 on *A APIs in CP_UTF8"): a NUL
+// for each character beyond ASCII. ReadConsoleA answers the same.
+std::string AsReadFileGivesIt(std::string_view text) {
+    std::string bytes;
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value < 0x80) {
+            bytes += byte;
+        } else if (value >= 0xC0) {
+            bytes += '\0'; // the first byte of a character's UTF-8, which then becomes one NUL
+        }
+    }
+    return bytes;
 }
 
 BOOL Deliver(std::string_view bytes, LPVOID buffer, DWORD size, LPDWORD got) {
@@ -131,10 +178,16 @@ BOOL Deliver(std::string_view bytes, LPVOID buffer, DWORD size, LPDWORD got) {
     return TRUE;
 }
 
-// As Windows declares it: clang takes the attribute for a part of the function's type.
-__attribute__((noreturn)) void WINAPI ExitProcess(UINT status) {
-    fake.status = status;
-    std::longjmp(exitJump, 1);
+// ReadConsoleW: what was typed, in UTF-16 units.
+BOOL DeliverUnits(std::string_view text, LPVOID buffer, DWORD size, LPDWORD got) {
+    std::wstring units(text.size(), L'\0');
+    units.resize(static_cast<std::size_t>(
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                              units.data(), static_cast<int>(units.size()))));
+    EXPECT_LE(units.size(), size);
+    std::memcpy(buffer, units.data(), units.size() * sizeof(wchar_t));
+    *got = static_cast<DWORD>(units.size());
+    return TRUE;
 }
 
 // No more events: a file or NUL reads no bytes, a pipe's writer has gone, and a console
@@ -158,27 +211,31 @@ BOOL Interrupted(bool console, bool ignored, LPDWORD got) {
     return TRUE;
 }
 
+// `console`: the read is ReadConsoleW, which hands over UTF-16 units; else ReadFile.
 BOOL Answer(bool console, LPVOID buffer, DWORD size, LPDWORD got) {
-    if (++fake.reads > ReadsMax) {
-        ADD_FAILURE() << "reads on and on";
-        ExitProcess(Spinning);
-    }
+    CountCall(fake.reads);
     EXPECT_FALSE(fake.handlerDue) << "read again while the interrupt's handler ends the process";
     if (fake.events.empty()) return AtTheEnd(got);
     const Event event = fake.events.front();
     fake.events.pop_front();
     *got = 0;
     switch (event.what) {
-    case Event::Bytes:
-        return Deliver(event.bytes, buffer, size, got);
+    case Event::Text:
+        if (console) return DeliverUnits(event.text, buffer, size, got);
+        if (fake.input == Kind::Console)
+            return Deliver(AsReadFileGivesIt(event.text), buffer, size, got);
+        return Deliver(event.text, buffer, size, got);
     case Event::Interrupt:
     case Event::IgnoredInterrupt:
         return Interrupted(console, event.what == Event::IgnoredInterrupt, got);
     case Event::CtrlZEnter:
         // ReadConsole hands Ctrl+Z over as it is; ReadFile ends the input at it.
-        return console ? Deliver("\x1A\r\n", buffer, size, got) : TRUE;
+        return console ? DeliverUnits("\x1A\r\n", buffer, size, got) : TRUE;
     case Event::EmptyMessage:
         return TRUE;
+    case Event::NothingYet:
+        // ReadFile, named pipe type, read and wait modes: PIPE_NOWAIT.
+        return Fail(ERROR_NO_DATA);
     case Event::Failure:
         return Fail(event.error);
     case Event::WindowClosed:
@@ -198,10 +255,13 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD got, LPOV
 // Its last parameter is declared LPVOID by older MinGW-w64 headers and
 // PCONSOLE_READCONSOLE_CONTROL by newer ones: the table's type chooses it.
 template <class Control>
-BOOL WINAPI ReadConsoleA(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD got, Control) {
+BOOL WINAPI ReadConsoleW(HANDLE handle, LPVOID buffer, DWORD units, LPDWORD got, Control) {
     EXPECT_EQ(handle, In);
+    // Windows 7's console takes a read's buffer from a heap it shares: a read of much over
+    // 30,000 characters fails. The program asks for 8 KiB at most.
+    EXPECT_LE(units * sizeof(wchar_t), 8192u);
     if (fake.input != Kind::Console) return Fail(ERROR_INVALID_HANDLE);
-    return Answer(true, buffer, size, got);
+    return Answer(true, buffer, units, got);
 }
 
 // The writer is there until the events run out.
@@ -225,7 +285,17 @@ BOOL WINAPI SetFilePointerEx(HANDLE, LARGE_INTEGER, PLARGE_INTEGER at, DWORD) {
     return TRUE;
 }
 
+// A write to standard output that takes nothing succeeds: a pipe in nonblocking mode whose
+// reader's buffer is full (WriteFile, named pipe type, read and wait modes: PIPE_NOWAIT).
 BOOL WINAPI WriteFile(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD done, LPOVERLAPPED) {
+    *done = 0;
+    if (handle == Out) {
+        CountCall(fake.writes);
+        if (fake.fullWrites > 0) {
+            --fake.fullWrites;
+            return TRUE;
+        }
+    }
     (handle == Out ? fake.out : fake.err).append(static_cast<const char*>(bytes), size);
     *done = size;
     return TRUE;
@@ -235,8 +305,79 @@ UINT WINAPI GetOEMCP() {
     return fake.oemCodePage;
 }
 
+// It fails, with 0, in a process that has no console.
 UINT WINAPI GetConsoleOutputCP() {
     return fake.consoleOutputCodePage;
+}
+
+// WideCharToMultiByte's documentation: dwFlags must be 0 for the code pages 50220, 50221,
+// 50222, 50225, 50227, 50229, 52936, 57002 to 57011, 65000 (UTF-7) and 42 (Symbol), and 0 or
+// WC_ERR_INVALID_CHARS for 54936 (GB18030) and 65001 (UTF-8), else the call fails with
+// ERROR_INVALID_FLAGS; for UTF-7 and UTF-8, lpDefaultChar and lpUsedDefaultChar must be
+// NULL, else it fails with ERROR_INVALID_PARAMETER. The conversion itself is Windows' own.
+bool TakesNoFlags(UINT codePage) {
+    return codePage == 42 || (codePage >= 50220 && codePage <= 50229) || codePage == 52936 ||
+           (codePage >= 57002 && codePage <= 57011) || codePage == CP_UTF7;
+}
+
+// The forms of the characters the rows use in code pages that Wine 8 lacks (Windows has had
+// them since XP), from their standards: GB18030 (54936) has every character; ISO-2022-JP
+// (50220, RFC 1468) puts a Japanese character between the escape sequences that switch to
+// JIS X 0208 and back to ASCII.
+struct ModelledForm {
+    UINT codePage;
+    wchar_t character;
+    std::string_view bytes;
+};
+constexpr ModelledForm ModelledForms[] = {
+    {54936, L'\u0159', "\x81\x30\x94\x30"},
+    {54936, L'\u00ED', "\xA8\xAA"},
+    {50220, L'\u3042', "\x1B$B\x24\x22\x1B(B"},
+};
+
+bool Modelled(UINT codePage) {
+    return (codePage == 54936 || codePage == 50220) && !::IsValidCodePage(codePage);
+}
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH bytes, int length, LPWSTR text,
+                               int size) {
+    if (!Modelled(codePage)) return ::MultiByteToWideChar(codePage, flags, bytes, length, text, size);
+    for (const auto& form : ModelledForms) {
+        if (form.codePage == codePage && size > 0 &&
+            form.bytes == std::string_view(bytes, static_cast<std::size_t>(length))) {
+            text[0] = form.character;
+            return 1;
+        }
+    }
+    fake.lastError = ERROR_NO_UNICODE_TRANSLATION;
+    return 0;
+}
+
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH text, int length, LPSTR bytes,
+                               int size, LPCCH defaultCharacter, LPBOOL usedDefault) {
+    const bool unicode = codePage == 54936 || codePage == CP_UTF8;
+    if ((TakesNoFlags(codePage) && flags != 0) ||
+        (unicode && flags != 0 && flags != WC_ERR_INVALID_CHARS)) {
+        fake.lastError = ERROR_INVALID_FLAGS;
+        return 0;
+    }
+    if ((codePage == CP_UTF7 || codePage == CP_UTF8) &&
+        (defaultCharacter != nullptr || usedDefault != nullptr)) {
+        fake.lastError = ERROR_INVALID_PARAMETER;
+        return 0;
+    }
+    if (!Modelled(codePage))
+        return ::WideCharToMultiByte(codePage, flags, text, length, bytes, size, defaultCharacter,
+                                     usedDefault);
+    for (const auto& form : ModelledForms) {
+        if (form.codePage == codePage && length == 1 && text[0] == form.character &&
+            form.bytes.size() <= static_cast<std::size_t>(size)) {
+            form.bytes.copy(bytes, form.bytes.size());
+            return static_cast<int>(form.bytes.size());
+        }
+    }
+    fake.lastError = ERROR_NO_UNICODE_TRANSLATION;
+    return 0;
 }
 
 DWORD WINAPI GetModuleFileNameW(HMODULE, LPWSTR path, DWORD size) {
@@ -246,29 +387,43 @@ DWORD WINAPI GetModuleFileNameW(HMODULE, LPWSTR path, DWORD size) {
     return length < size ? length : size;
 }
 
-const sys::WindowsCalls Scripted{
-    GetStdHandle,       GetFileType, GetConsoleMode,   GetLastError, ReadFile, ReadConsoleA,
-    PeekNamedPipe,      Sleep,       SetFilePointerEx, WriteFile,    GetOEMCP, GetConsoleOutputCP,
-    GetModuleFileNameW, ExitProcess,
-};
+// Windows' own calls, but for those scripted here.
+sys::WindowsCalls Scripted() {
+    sys::WindowsCalls calls;
+    calls.GetStdHandle = GetStdHandle;
+    calls.GetFileType = GetFileType;
+    calls.GetConsoleMode = GetConsoleMode;
+    calls.SetConsoleMode = SetConsoleMode;
+    calls.GetLastError = GetLastError;
+    calls.ReadFile = ReadFile;
+    calls.ReadConsoleW = ReadConsoleW;
+    calls.PeekNamedPipe = PeekNamedPipe;
+    calls.Sleep = Sleep;
+    calls.SetFilePointerEx = SetFilePointerEx;
+    calls.WriteFile = WriteFile;
+    calls.GetOEMCP = GetOEMCP;
+    calls.GetConsoleOutputCP = GetConsoleOutputCP;
+    calls.MultiByteToWideChar = MultiByteToWideChar;
+    calls.WideCharToMultiByte = WideCharToMultiByte;
+    calls.GetModuleFileNameW = GetModuleFileNameW;
+    calls.ExitProcess = ExitProcess;
+    return calls;
+}
 
 UINT RunScripted(FakeWindows windows) {
     fake = std::move(windows);
-    sys::windows = Scripted;
+    sys::windows = Scripted();
     if (setjmp(exitJump) == 0) RunProgram("prumer.exe");
     sys::windows = sys::WindowsCalls{};
     return fake.status;
 }
 
-std::string Prompts(int first, int last) {
-    std::string all;
-    for (int slot = first; slot <= last; ++slot)
-        all += "Zadej " + std::to_string(slot) + " cislo: ";
-    return all;
-}
-
-std::string Tail(const std::string& values, const std::string& field) {
-    return "Vektor\r\n" + values + "\r\nPrumer je: " + field + "\r\n";
+// The report's second line, or nothing when standard error holds no report.
+std::string Message(const std::string& err) {
+    const auto first = err.find("\r\n");
+    if (first == std::string::npos) return "";
+    const auto second = err.find("\r\n", first + 2);
+    return err.substr(first + 2, second - first - 2);
 }
 
 // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a row reads
@@ -284,8 +439,10 @@ struct ReadRow {
 };
 
 const std::string Mean4 = Prompts(1, 2) + Tail("4, ", "  4.00");
+const std::string Invalid = "Invalid numeric input.";
 
-// Each row holds on Windows 7 and on Windows 8 to 11.
+// Each row holds on Windows 7 and on Windows 8 to 11. A console's rows hold at every input
+// code page, 65001 among them, at which ReadFile would hand "1ě" over as "1" and a NUL.
 const ReadRow ReadRows[] = {
     {"Ctrl+C at a prompt",
      Kind::Console,
@@ -323,6 +480,13 @@ const ReadRow ReadRows[] = {
      "",
      0,
      2},
+    // A Czech keyboard's number row without Shift: ě š č ř ž ý á í é.
+    {"a digit and a Czech letter at a console", Kind::Console, {Line("1ě\r\n")}, 1, Prompts(1, 1),
+     Invalid, 0},
+    {"Czech letters alone at a console", Kind::Console, {Line("ěš\r\n")}, 1, Prompts(1, 1),
+     Invalid, 0},
+    {"a letter past the BMP at a console", Kind::Console, {Line("4\xF0\x9D\x84\x9E\r\n")}, 1,
+     Prompts(1, 1), Invalid, 0},
     // Closing the console window: whatever the read then answers, the close event's default
     // handler ends the process during the wait, and nothing is reported.
     {"the console window closed during a read",
@@ -349,6 +513,18 @@ const ReadRow ReadRows[] = {
      0},
     {"the end of a pipe", Kind::Pipe, {Line("4\n")}, 0, Mean4, "", 0},
     {"the end of Wine's pipe from outside Wine", Kind::WinePipe, {Line("4\n")}, 0, Mean4, "", 0, 2},
+    {"a nonblocking pipe with nothing yet, twice",
+     Kind::Pipe,
+     {Line("4\n"), NothingYet, NothingYet, Line("6\n-1\n")},
+     0,
+     Prompts(1, 3) + Tail("4, 6, ", "  5.00"),
+     "",
+     2 * sys::PipeRetryWait,
+     5},
+    {"a nonblocking pipe whose writer has gone", Kind::Pipe, {Line("4\n"), NothingYet}, 0, Mean4,
+     "", 0, 2},
+    {"a nonblocking pipe that cannot be asked", Kind::WinePipe, {Line("4\n"), NothingYet}, 1,
+     Prompts(1, 2), "I/O error 232.", 0, 2},
     {"a failed read on a pipe, then a slow writer's line",
      Kind::Pipe,
      {Failure(ERROR_NETNAME_DELETED), Line("5\n")},
@@ -364,6 +540,7 @@ const ReadRow ReadRows[] = {
      Prompts(1, 2),
      "I/O error 995.",
      0},
+    {"Czech letters from a pipe", Kind::Pipe, {Line("1ě\n")}, 1, Prompts(1, 1), Invalid, 0},
     {"the end of a file", Kind::File, {Line("4\r\n")}, 0, Mean4, "", 0},
     {"a read of no bytes from a file",
      Kind::File,
@@ -382,14 +559,6 @@ const ReadRow ReadRows[] = {
     {"NUL", Kind::Nul, {}, 0, Prompts(1, 1) + Tail("", "  0.00"), "", 0},
 };
 
-// The report's second line, or nothing when standard error holds no report.
-std::string Message(const std::string& err) {
-    const auto first = err.find("\r\n");
-    if (first == std::string::npos) return "";
-    const auto second = err.find("\r\n", first + 2);
-    return err.substr(first + 2, second - first - 2);
-}
-
 TEST(Windows, ReadsAsEachVersionAnswersThem) {
     for (const auto version : {Version::Windows7, Version::Windows8To11}) {
         for (const auto& row : ReadRows) {
@@ -398,7 +567,7 @@ TEST(Windows, ReadsAsEachVersionAnswersThem) {
             FakeWindows windows;
             windows.version = version;
             windows.input = row.input;
-            windows.outputConsole = row.input == Kind::Console;
+            windows.output = row.input == Kind::Console ? Kind::Console : Kind::File;
             windows.events = row.events;
             const UINT status = RunScripted(std::move(windows));
             EXPECT_EQ(status, row.status);
@@ -412,10 +581,81 @@ TEST(Windows, ReadsAsEachVersionAnswersThem) {
     }
 }
 
+struct WriteRow {
+    const char* name;
+    Kind output;
+    int fullWrites;
+    UINT status;
+    std::string out;
+    std::string message;
+    DWORD slept;
+};
+
+const std::string Typical = Prompts(1, 3) + Tail("4, 7, ", "  5.50");
+
+// A write that takes nothing and succeeds: on a pipe in nonblocking mode, its reader's buffer
+// is full, and the write is tried again; anywhere else it is a failure, reported at once.
+const WriteRow WriteRows[] = {
+    {"a nonblocking pipe with no room, twice", Kind::Pipe, 2, 0, Typical, "",
+     2 * sys::PipeRetryWait},
+    {"a file that takes nothing", Kind::File, 1, 1, "", "I/O error 29.", 0},
+    {"a console that takes nothing", Kind::Console, 1, 1, "", "I/O error 29.", 0},
+};
+
+TEST(Windows, AWriteThatTakesNothing) {
+    for (const auto& row : WriteRows) {
+        SCOPED_TRACE(row.name);
+        FakeWindows windows;
+        windows.input = Kind::File;
+        windows.events = {Line("4\r\n7\r\n-1\r\n")};
+        windows.output = row.output;
+        windows.fullWrites = row.fullWrites;
+        EXPECT_EQ(RunScripted(std::move(windows)), row.status);
+        EXPECT_EQ(fake.out, row.out);
+        EXPECT_EQ(Message(fake.err), row.message);
+        EXPECT_EQ(fake.slept, row.slept);
+    }
+}
+
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a row reads
+struct ModeRow {
+    const char* name;
+    DWORD found;
+    std::deque<Event> events;
+    UINT status;
+    std::vector<DWORD> set; // each mode the program gave the console, in order
+};
+
+// The console's input mode is every program's at it: one that another program left without
+// line input (Enter gives a CR alone, nothing is echoed) is read by lines, and is left as it
+// was found, whether the run ends normally or with the report.
+const ModeRow ModeRows[] = {
+    {"a console left without line input and echo",
+     0x1F1,
+     {Line("4\r\n"), Line("-1\r\n"), Line("\r\n")},
+     0,
+     {0x1F7, 0x1F1}},
+    {"the same, ended by the report", 0x1F1, {Line("x\r\n")}, 1, {0x1F7, 0x1F1}},
+    {"a console without processed input", 0x1F6, {Line("-1\r\n"), Line("\r\n")}, 0, {0x1F7, 0x1F6}},
+    {"a console that reads by lines already", LinesMode, {Line("-1\r\n"), Line("\r\n")}, 0, {}},
+};
+
+TEST(Windows, TheConsoleIsReadByLinesAndLeftAsItWasFound) {
+    for (const auto& row : ModeRows) {
+        SCOPED_TRACE(row.name);
+        FakeWindows windows;
+        windows.inputMode = row.found;
+        windows.events = row.events;
+        EXPECT_EQ(RunScripted(std::move(windows)), row.status);
+        EXPECT_EQ(fake.modesSet, row.set);
+        EXPECT_EQ(fake.inputMode, row.found);
+    }
+}
+
 struct CodePageRow {
     const char* name;
     bool errorConsole;
-    UINT consoleOutputCodePage;
+    UINT consoleOutputCodePage; // 0: the process has no console
     UINT oemCodePage;
     std::wstring file;
     std::string shown; // the name's bytes in the report
@@ -423,20 +663,29 @@ struct CodePageRow {
 
 // U+0393 U+00C7 U+00AB are the bytes E2 80 AE in code page 437: shown as UTF-8, those bytes
 // would be a right-to-left override (written here byte by byte, so that no literal holds
-// one). In code page 852 U+0159 is FD and U+00ED A1.
+// one). In code page 852 U+0159 is FD and U+00ED A1; code page 437 has no U+0159. GB18030
+// has every character: U+0159 is 81 30 94 30, U+00ED A8 AA. U+3042 is a Japanese character.
 const std::string InCodePage437 = std::string{'\xE2', '\x80', '\xAE'} + ".exe";
+const std::wstring Greek = L"\u0393\u00C7\u00AB.exe";
+const std::wstring Czech = L"p\u0159\u00EDklad.exe";
+const std::string CzechIn852 = "p\xFD\xA1klad.exe";
+const std::string CzechInUtf8 = "p\xC5\x99\xC3\xADklad.exe";
 const CodePageRow CodePageRows[] = {
-    {"a console showing UTF-8", true, CP_UTF8, 437, L"\u0393\u00C7\u00AB.exe",
-     "\xCE\x93\xC3\x87\xC2\xAB.exe"},
-    {"a console showing code page 437", true, 437, 437, L"\u0393\u00C7\u00AB.exe", InCodePage437},
-    {"a file, while the console shows UTF-8", false, CP_UTF8, 437, L"\u0393\u00C7\u00AB.exe",
-     InCodePage437},
-    {"a console showing code page 852", true, 852, 437, L"p\u0159\u00EDklad.exe",
-     "p\xFD\xA1klad.exe"},
-    {"a console showing UTF-8, a Czech name", true, CP_UTF8, 852, L"p\u0159\u00EDklad.exe",
-     "p\xC5\x99\xC3\xADklad.exe"},
-    {"a console whose code page cannot be told", true, 0, 852, L"p\u0159\u00EDklad.exe",
-     "p\xFD\xA1klad.exe"},
+    {"a console showing UTF-8", true, CP_UTF8, 437, Greek, "\xCE\x93\xC3\x87\xC2\xAB.exe"},
+    {"a console showing code page 437", true, 437, 437, Greek, InCodePage437},
+    {"a console showing code page 437, a character it lacks", true, 437, 437, Czech,
+     "p?\xA1klad.exe"},
+    {"a console showing code page 852", true, 852, 437, Czech, CzechIn852},
+    {"a console showing UTF-8, a Czech name", true, CP_UTF8, 852, Czech, CzechInUtf8},
+    {"a console showing GB18030", true, 54936, 852, Czech,
+     std::string("p\x81\x30\x94\x30\xA8\xAAklad.exe")},
+    // Its form holds escape sequences, which would reach the screen: one '?'.
+    {"a console showing ISO-2022-JP", true, 50220, 932, L"\u3042.exe", "?.exe"},
+    {"a file, from a console showing UTF-8", false, CP_UTF8, 852, Czech, CzechInUtf8},
+    {"a file, from a console showing code page 437", false, 437, 852, Greek, InCodePage437},
+    {"a file, from a console showing code page 852", false, 852, 437, Czech, CzechIn852},
+    {"a file, from a process with no console", false, 0, 852, Czech, CzechIn852},
+    {"a console whose code page cannot be told", true, 0, 852, Czech, CzechIn852},
 };
 
 TEST(Windows, TheReportIsInTheCodePageItIsShownIn) {

@@ -3,7 +3,7 @@
 // Everything the program writes to standard output is ASCII, which every ANSI code page
 // maps to itself, so its bytes go to WriteFile as they are. Only the failure report can hold
 // other characters (in the executable's name), and it is converted to the code page in which
-// standard error's bytes will be shown.
+// its bytes will be shown.
 //
 // Every Windows call goes through the table of win32.hpp, so that the tests can answer each
 // one as Windows 7 and as Windows 8 to 11 do.
@@ -12,11 +12,15 @@
 
 #include "console/system.hpp"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace sys {
 namespace {
+
+// What a UTF-16 unit of a console read beyond ASCII becomes: a byte that is no blank.
+constexpr char NotAscii = '\x80';
 
 // The longest path Windows allows, with its terminating null, in UTF-16 units: a long path
 // (\\?\...) goes far past MAX_PATH.
@@ -26,14 +30,29 @@ constexpr DWORD PathMax = 32768;
 // a file on disk has an offset.
 enum class Source { Console, Pipe, Disk, Other };
 Source source = Source::Other;
+// The console's input mode as the program found it, when the program changed it: the mode
+// is the console's, shared with every program at it, so it is put back before the end.
+std::optional<DWORD> foundInputMode;
+// Standard output is a pipe, which may be in nonblocking mode.
+bool outputPipe = false;
 
 bool Usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
-bool IsConsole(HANDLE handle) {
+// Only a console has an input mode.
+std::optional<DWORD> ConsoleMode(HANDLE handle) {
     DWORD mode = 0;
-    return windows.GetConsoleMode(handle, &mode) != 0;
+    if (windows.GetConsoleMode(handle, &mode) == 0) return std::nullopt;
+    return mode;
+}
+
+// A console that another program left without line input would hand over each key as it is
+// typed, Enter as a CR alone, and echo nothing: reading lines there would wait for ever. If
+// the mode cannot be set, the reads go on in the mode there is.
+void ReadByLines(HANDLE input, DWORD mode) {
+    const DWORD wanted = mode | LineInputModes;
+    if (wanted != mode && windows.SetConsoleMode(input, wanted) != 0) foundInputMode = mode;
 }
 
 // No handle, or a type that cannot be told, makes a stream unusable.
@@ -53,34 +72,48 @@ DWORD Clamp(std::size_t size) {
     return size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
 }
 
-std::wstring Widen(std::string_view text) {
+std::wstring Widen(std::string_view text, UINT codePage) {
     std::wstring wide(text.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           wide.data(), static_cast<int>(wide.size()));
+    const int length =
+        windows.MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()),
+                                    wide.data(), static_cast<int>(wide.size()));
     wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     return wide;
 }
 
+// Whether `form` is the character's own in the code page, and shows as it: it converts back
+// to the same character, and holds no control byte (a stateful code page, as ISO-2022-JP's
+// 50220, would put an escape sequence around it).
+bool IsExactForm(std::string_view form, std::wstring_view character, UINT codePage) {
+    if (form.empty()) return false;
+    for (const char byte : form) {
+        if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) return false;
+    }
+    return Widen(form, codePage) == character;
+}
+
 // One character of the report in the given code page: an ASCII one as it is (every OEM code
-// page has ASCII as it is, CR LF included), any other converted alone. Windows would put a
-// character that the code page lacks in a "best fit", and in code page 437 many a printable
-// character best fits a control byte (U+25D9 a line feed, U+2190 an escape), which the name
-// was cleaned of: so without best fit, and a character with no exact form there is one '?',
-// a surrogate pair too. UTF-8 has every character, and takes no such flags.
+// page has ASCII as it is, CR LF included), any other converted alone, in its exact form, or
+// one '?' where the code page lacks it (a surrogate pair too). Windows would put a character
+// that the code page lacks in a "best fit", and in code page 437 many a printable character
+// best fits a control byte (U+25D9 a line feed, U+2190 an escape), which the name was cleaned
+// of. WC_NO_BEST_FIT_CHARS says so for most code pages, but UTF-8, GB18030 (54936), the
+// ISO-2022 and ISCII pages, UTF-7 and Symbol fail a call that carries it; its rule is that
+// a character that does not convert back to itself has no exact form, which the round trip
+// checks for every code page alike, with the flags and default character that every code
+// page accepts: none.
 void AppendIn(std::string& bytes, std::wstring_view character, UINT codePage) {
     if (character.size() == 1 && character[0] < 0x80) {
         bytes += static_cast<char>(character[0]);
         return;
     }
-    char form[8];
-    BOOL defaulted = FALSE;
-    const bool utf8 = codePage == CP_UTF8;
+    char form[16];
     const int length =
-        WideCharToMultiByte(codePage, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, character.data(),
-                            static_cast<int>(character.size()), form, sizeof form,
-                            utf8 ? nullptr : "?", utf8 ? nullptr : &defaulted);
+        windows.WideCharToMultiByte(codePage, 0, character.data(),
+                                    static_cast<int>(character.size()), form, sizeof form,
+                                    nullptr, nullptr);
     const std::string_view converted(form, length > 0 ? static_cast<std::size_t>(length) : 0);
-    bytes += converted.empty() || defaulted ? std::string_view("?") : converted;
+    bytes += IsExactForm(converted, character, codePage) ? converted : std::string_view("?");
 }
 
 std::string Convert(std::wstring_view text, UINT codePage) {
@@ -96,31 +129,50 @@ std::string Convert(std::wstring_view text, UINT codePage) {
 
 std::string Utf8(std::wstring_view text) {
     std::string bytes(text.size() * 4, '\0');
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                            static_cast<int>(bytes.size()), nullptr, nullptr);
+    const int length = windows.WideCharToMultiByte(CP_UTF8, 0, text.data(),
+                                                   static_cast<int>(text.size()), bytes.data(),
+                                                   static_cast<int>(bytes.size()), nullptr, nullptr);
     bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     return bytes;
 }
 
-// The code page in which standard error's bytes are shown. A console shows them in its own
+// The code page in which the report's bytes will be shown. A console shows them in its own
 // output code page, which chcp changes and which is often UTF-8 (65001): bytes of the OEM
-// code page would show there as other characters, some of them controls. A file or a pipe
-// gets the OEM code page, which a console of the system's settings shows.
-UINT ReportCodePage(HANDLE error) {
-    if (IsConsole(error)) {
-        if (const UINT shown = windows.GetConsoleOutputCP(); shown != 0) return shown;
-    }
+// code page would show there as other characters, some of them controls. The same holds for
+// a file or a pipe that the report goes to from a console: `type err.txt` shows it at that
+// console, and PowerShell decodes a program's output by the console's output code page. Only
+// a process with no console (GetConsoleOutputCP fails) gets the OEM code page, the system's
+// own.
+UINT ReportCodePage() {
+    if (const UINT shown = windows.GetConsoleOutputCP(); shown != 0) return shown;
     return windows.GetOEMCP();
 }
 
-// A console is read with ReadConsoleA, not with ReadFile as everything else is. On Windows 8
+// A byte for each UTF-16 unit of a console read, in place: the units stand at the start of
+// `block`, two bytes each, and unit i becomes byte i, which lies before unit i + 1. A unit
+// below 0x80 is the byte it is; any other is one byte that is not blank, as an OEM code page
+// gives a character beyond ASCII, and no number text holds one.
+std::size_t Narrow(std::span<char> block, std::size_t units) {
+    for (std::size_t i = 0; i < units; ++i) {
+        wchar_t unit = 0;
+        std::memcpy(&unit, block.data() + i * sizeof unit, sizeof unit);
+        block[i] = unit < 0x80 ? static_cast<char>(unit) : NotAscii;
+    }
+    return units;
+}
+
+// A console is read with ReadConsoleW, not with ReadFile as everything else is. On Windows 8
 // to 11 a ReadFile that Ctrl+C or Ctrl+Break interrupts succeeds with no bytes, as Ctrl+Z
 // then Enter does, and the console starts the handler that ends the process only after that
-// answer: the run would go on as if the input had ended, and list and report. ReadConsoleA
+// answer: the run would go on as if the input had ended, and list and report. ReadConsole
 // answers an interrupt with no characters and error 995 (on Windows 7 it fails with 995), on
-// every version, and hands Ctrl+Z over as the byte 26, which ends the input where it stands.
-// So a console read that delivers nothing is never the end of input: it waits a moment, in
+// every version, and hands Ctrl+Z over as the character 26, which ends the input where it
+// stands. Its A form, like ReadFile, hands a character beyond ASCII over as a NUL on a
+// console whose input code page is 65001 (Windows 10, and 11 before its console host of
+// 2023), which would be a blank, so "1ě" would read as 1; its W form hands over what was
+// typed. The read asks for half the block in UTF-16 units, so that it stays within the bytes
+// of the console's heap that Windows 7 allows.
+// A console read that delivers nothing is never the end of input: it waits a moment, in
 // which the interrupt's default handler ends the process, and reads again when the process
 // lives on (the interrupt was ignored, or handled by another handler). A read that fails
 // waits the same moment before its failure is reported: closing the console window ends the
@@ -128,30 +180,40 @@ UINT ReportCodePage(HANDLE error) {
 // run's failure.
 std::optional<Transfer> FromConsole(HANDLE input, std::span<char> block) {
     DWORD got = 0;
-    const bool read =
-        windows.ReadConsoleA(input, block.data(), Clamp(block.size()), &got, nullptr) != 0;
-    if (read && got > 0) return Transfer{got, 0};
+    const DWORD units = Clamp(block.size() / sizeof(wchar_t));
+    const bool read = windows.ReadConsoleW(input, block.data(), units, &got, nullptr) != 0;
+    if (read && got > 0) return Transfer{Narrow(block, got < units ? got : units), 0};
     const DWORD error = read ? DWORD{ERROR_OPERATION_ABORTED} : windows.GetLastError();
     windows.Sleep(InterruptWait);
     if (error == ERROR_OPERATION_ABORTED) return std::nullopt;
     return Transfer{0, static_cast<std::int32_t>(error)};
 }
 
-// After a read of no bytes from a pipe: whether its writer has gone. On Windows a read of no
-// bytes means only that the writer wrote none (an empty message); its end is the broken pipe.
-// A pipe that cannot be asked (Wine's for a pipe from outside Wine, whose end reads as no
-// bytes) is taken at its word: the end.
-bool WriterGone(HANDLE input) {
+// A pipe's writer, as PeekNamedPipe tells: there, gone (the broken pipe), or not to be told
+// (Wine's answer for a pipe from outside Wine).
+enum class Writer { There, Gone, Unknown };
+
+Writer WriterOf(HANDLE input) {
     DWORD available = 0;
-    return windows.PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) == 0;
+    if (windows.PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) != 0)
+        return Writer::There;
+    return windows.GetLastError() == ERROR_BROKEN_PIPE ? Writer::Gone : Writer::Unknown;
 }
 
 // A file, a pipe, or a character device that is no console (NUL). None of them waits for an
 // interrupt: Ctrl+C does not interrupt their reads.
+// On Windows a pipe's read of no bytes means only that its writer wrote none (an empty
+// message); its end is the broken pipe. A pipe that cannot be asked is taken at its word:
+// Wine's pipe from outside Wine reads no bytes at its end. A pipe in nonblocking mode
+// (PIPE_NOWAIT, which Git Bash's, MSYS2's and Cygwin's runtimes can leave a pipe they share
+// in) fails a read that finds nothing yet with ERROR_NO_DATA: while its writer is there, it
+// is tried again after a short wait; one that cannot be asked is reported, since its end
+// cannot be told from a writer that is slow.
 std::optional<Transfer> FromStream(HANDLE input, std::span<char> block) {
     DWORD got = 0;
     if (windows.ReadFile(input, block.data(), Clamp(block.size()), &got, nullptr)) {
-        if (got == 0 && source == Source::Pipe && !WriterGone(input)) return std::nullopt;
+        if (got == 0 && source == Source::Pipe && WriterOf(input) == Writer::There)
+            return std::nullopt;
         return Transfer{got, 0};
     }
     const DWORD error = windows.GetLastError();
@@ -160,6 +222,14 @@ std::optional<Transfer> FromStream(HANDLE input, std::span<char> block) {
     // A message on a message-mode pipe longer than the block: its first part was delivered,
     // and the next read goes on with the rest.
     if (error == ERROR_MORE_DATA && got > 0) return Transfer{got, 0};
+    if (error == ERROR_NO_DATA && source == Source::Pipe) {
+        const Writer writer = WriterOf(input);
+        if (writer == Writer::Gone) return Transfer{0, 0};
+        if (writer == Writer::There) {
+            windows.Sleep(PipeRetryWait);
+            return std::nullopt;
+        }
+    }
     return Transfer{0, static_cast<std::int32_t>(error)};
 }
 
@@ -169,13 +239,17 @@ WindowsCalls windows;
 
 void StartUp(const char*) {
     source = Source::Other;
+    foundInputMode.reset();
+    outputPipe = false;
 }
 
 Opened OpenInput() {
     auto* const input = windows.GetStdHandle(STD_INPUT_HANDLE);
     const auto type = TypeOf(input);
-    if (type && IsConsole(input)) {
+    const auto mode = type ? ConsoleMode(input) : std::nullopt;
+    if (mode) {
         source = Source::Console;
+        ReadByLines(input, *mode);
     } else if (type && *type == FILE_TYPE_PIPE) {
         source = Source::Pipe;
     } else if (type && *type == FILE_TYPE_DISK) {
@@ -215,22 +289,30 @@ std::int32_t SeekInput(std::uint64_t offset) {
 }
 
 Opened OpenOutput() {
-    return KindOf(TypeOf(windows.GetStdHandle(STD_OUTPUT_HANDLE)), OutputUnusable);
+    const auto type = TypeOf(windows.GetStdHandle(STD_OUTPUT_HANDLE));
+    outputPipe = type == FILE_TYPE_PIPE;
+    return KindOf(type, OutputUnusable);
 }
 
+// A pipe in nonblocking mode whose reader's buffer is full takes nothing and says so by
+// success: it is tried again after a short wait, as a pipe in blocking mode would wait.
+// Anywhere else a write that takes nothing would take nothing again: it is a failure.
 Transfer Write(std::span<const char> bytes) {
-    DWORD done = 0;
-    if (!windows.WriteFile(windows.GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(),
-                           Clamp(bytes.size()), &done, nullptr))
-        return {0, static_cast<std::int32_t>(windows.GetLastError())};
-    if (done == 0) return {0, ERROR_WRITE_FAULT};
-    return {done, 0};
+    auto* const output = windows.GetStdHandle(STD_OUTPUT_HANDLE);
+    for (;;) {
+        DWORD done = 0;
+        if (!windows.WriteFile(output, bytes.data(), Clamp(bytes.size()), &done, nullptr))
+            return {0, static_cast<std::int32_t>(windows.GetLastError())};
+        if (done > 0) return {done, 0};
+        if (!outputPipe) return {0, ERROR_WRITE_FAULT};
+        windows.Sleep(PipeRetryWait);
+    }
 }
 
 void WriteError(std::string_view text) {
     auto* const error = windows.GetStdHandle(STD_ERROR_HANDLE);
     if (!Usable(error)) return;
-    const std::string report = Convert(Widen(text), ReportCodePage(error));
+    const std::string report = Convert(Widen(text, CP_UTF8), ReportCodePage());
     DWORD done = 0;
     windows.WriteFile(error, report.data(), static_cast<DWORD>(report.size()), &done, nullptr);
 }
@@ -251,6 +333,8 @@ std::uintptr_t ImageBase() {
 }
 
 void Exit(int status) {
+    if (foundInputMode)
+        windows.SetConsoleMode(windows.GetStdHandle(STD_INPUT_HANDLE), *foundInputMode);
     windows.ExitProcess(static_cast<UINT>(status));
     // The table's entry loses ExitProcess's promise never to return.
     __builtin_trap();
