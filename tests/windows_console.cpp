@@ -1,24 +1,33 @@
 // Runs a program in a console of its own (under Wine with an X display, a window that a
 // test can type into), waits for it to end, then prints what its console shows, a line each
 // without its trailing spaces, and last the program's exit status as eight hexadecimal
-// digits. This program attaches itself to that console, so that the console stays after the
-// program has ended and its screen can still be read, and ignores the console's interrupts.
+// digits. The console is this program's, made before the program starts and shared with it,
+// so that it stays after the program has ended and its screen can still be read; this
+// program ignores the console's interrupts, the program does not.
 //
-// Usage: windows_console PROGRAM
+// Usage: windows_console [--input-mode HEX] PROGRAM
+// With --input-mode the console's input mode is set to HEX before the program starts, as
+// another program may have left it, and the mode it has once the program has ended is
+// printed before the exit status, as "input mode HEX".
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
+#include <string_view>
 
 namespace {
 
+HANDLE Open(const wchar_t* name) {
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
 // The console's screen, up to the cursor's line.
 void PrintScreen() {
-    HANDLE screen =
-        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE screen = Open(L"CONOUT$");
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info)) return;
     std::string row(static_cast<std::size_t>(info.dwSize.X), ' ');
@@ -30,31 +39,58 @@ void PrintScreen() {
         std::printf("%s\n",
                     got == 0 || end == std::string::npos ? "" : row.substr(0, end + 1).c_str());
     }
+    CloseHandle(screen);
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) return 2;
-    std::wstring line = L"\"" + std::wstring(argv[1]) + L"\"";
+    const bool setMode = argc == 4 && std::wstring_view(argv[1]) == L"--input-mode";
+    if (argc != 2 && !setMode) return 2;
+    const wchar_t* program = argv[argc - 1];
+    // The output goes to the caller, not to the console made below.
+    HANDLE caller = GetStdHandle(STD_OUTPUT_HANDLE);
+    FreeConsole();
+    if (!AllocConsole()) return 3;
+    SetStdHandle(STD_OUTPUT_HANDLE, caller);
+    // The window's title is the program's, which the tests look for.
+    SetConsoleTitleW(program);
+    HANDLE input = Open(L"CONIN$");
+    if (input == INVALID_HANDLE_VALUE) return 4;
+    if (setMode && !SetConsoleMode(input, static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 16))))
+        return 5;
+    // The program's standard streams are the console's, as for a program started there.
+    HANDLE screen = Open(L"CONOUT$");
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE streams[3] = {};
+    for (HANDLE& stream : streams) {
+        if (!DuplicateHandle(GetCurrentProcess(), &stream == streams ? input : screen,
+                             GetCurrentProcess(), &stream, 0, inherited.bInheritHandle,
+                             DUPLICATE_SAME_ACCESS))
+            return 6;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = streams[0];
+    startup.hStdOutput = streams[1];
+    startup.hStdError = streams[2];
+    std::wstring line = L"\"" + std::wstring(program) + L"\"";
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(argv[1], line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
-                        nullptr, &startup, &child))
-        return 3;
-    FreeConsole();
-    bool attached = false;
-    for (int tries = 0; tries < 200 && !attached; ++tries) {
-        attached = AttachConsole(child.dwProcessId) != 0;
-        if (!attached) Sleep(50);
-    }
-    if (!attached) return 4;
+    if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &child))
+        return 7;
+    // After the program has started: a console's ignored interrupts are inherited.
     SetConsoleCtrlHandler(nullptr, TRUE);
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
     PrintScreen();
+    if (setMode) {
+        DWORD mode = 0;
+        GetConsoleMode(input, &mode);
+        std::printf("input mode %lX\n", static_cast<unsigned long>(mode));
+    }
     std::printf("%08lX\n", static_cast<unsigned long>(status));
     return 0;
 }

@@ -3,16 +3,21 @@
 // broken-pipe error, and exits with the program's exit status. A pipe from outside Wine ends
 // with a read of no bytes instead.
 //
-// Usage: windows_pipe [--messages | --empty-messages] PROGRAM
+// Usage: windows_pipe [--messages | --empty-messages | --nowait] PROGRAM
 // By default the pipe is an anonymous one, as a Windows shell's "|" gives it. With
 // --messages it is a named pipe in message mode, and each line of the input (with its line
 // feed) is one message: a reader gets at most one message a read, and a message longer than
 // the read fails it with ERROR_MORE_DATA, the rest left for the next read. With
-// --empty-messages an empty message (a write of no bytes) goes before each line's.
+// --empty-messages an empty message (a write of no bytes) goes before each line's. With
+// --nowait the anonymous pipe is in nonblocking mode (PIPE_NOWAIT), as the runtimes of Git
+// Bash, MSYS2 and Cygwin can leave a pipe they share: a read that finds nothing yet fails at
+// once with ERROR_NO_DATA. Its writer is silent for a second before it writes; at the end,
+// standard error gets the program's processor time, "processor time: N ms".
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -36,6 +41,22 @@ bool MessagePipe(HANDLE& reader, HANDLE& writer) {
     if (reader == INVALID_HANDLE_VALUE) return false;
     DWORD mode = PIPE_READMODE_MESSAGE;
     return SetNamedPipeHandleState(reader, &mode, nullptr, nullptr) != 0;
+}
+
+bool NonblockingPipe(HANDLE& reader, HANDLE& writer) {
+    if (!AnonymousPipe(reader, writer)) return false;
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    return SetNamedPipeHandleState(reader, &mode, nullptr, nullptr) != 0;
+}
+
+// The processor time a process has taken, in milliseconds.
+unsigned long long ProcessorMilliseconds(HANDLE process) {
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return ~0ull;
+    const auto ticks = [](FILETIME time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) / 10000; // in units of 100 ns
 }
 
 std::string AllInput() {
@@ -64,12 +85,17 @@ void Feed(HANDLE writer, std::string_view input, bool messages, bool empty) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool empty = argc == 3 && std::wstring_view(argv[1]) == L"--empty-messages";
-    const bool messages = empty || (argc == 3 && std::wstring_view(argv[1]) == L"--messages");
-    if (argc != 2 && !messages) return 2;
+    const std::wstring_view option = argc == 3 ? argv[1] : L"";
+    const bool empty = option == L"--empty-messages";
+    const bool messages = empty || option == L"--messages";
+    const bool nowait = option == L"--nowait";
+    if (argc != 2 && !messages && !nowait) return 2;
     const wchar_t* program = argv[argc - 1];
     HANDLE reader = nullptr, writer = nullptr;
-    if (!(messages ? MessagePipe(reader, writer) : AnonymousPipe(reader, writer))) return 3;
+    const bool made = messages ? MessagePipe(reader, writer)
+                      : nowait ? NonblockingPipe(reader, writer)
+                               : AnonymousPipe(reader, writer);
+    if (!made) return 3;
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -84,11 +110,14 @@ int wmain(int argc, wchar_t** argv) {
         return 4;
     CloseHandle(reader);
 
-    Feed(writer, AllInput(), messages, empty);
+    const std::string input = AllInput();
+    if (nowait) Sleep(1000);
+    Feed(writer, input, messages, empty);
     CloseHandle(writer);
 
     DWORD status = 5;
     WaitForSingleObject(child.hProcess, INFINITE);
     GetExitCodeProcess(child.hProcess, &status);
+    if (nowait) std::fprintf(stderr, "processor time: %llu ms\n", ProcessorMilliseconds(child.hProcess));
     return static_cast<int>(status);
 }

@@ -163,7 +163,7 @@ class Console(unittest.TestCase):
                          % re.escape(MODULE))
         self.assertEqual(lines[2:], ["Invalid numeric input."])
 
-    @unittest.skipUnless(ON_WINE, "Wine's relay log shows each ReadConsoleA call")
+    @unittest.skipUnless(ON_WINE, "Wine's relay log shows each ReadConsoleW call")
     def test_console_reads_ask_for_at_most_8_kib(self):
         log = os.path.join(tempfile.mkdtemp(), "relay.log")
         self.addCleanup(shutil.rmtree, os.path.dirname(log))
@@ -177,12 +177,12 @@ class Console(unittest.TestCase):
         sizes = []
         with open(log, errors="replace") as relay:
             for line in relay:
-                call = re.search(r"Call KERNEL32\.ReadConsoleA\(\w+,\w+,(\w+),.*\) ret=(\w+)",
+                call = re.search(r"Call KERNEL32\.ReadConsoleW\(\w+,\w+,(\w+),.*\) ret=(\w+)",
                                  line)
                 if call and low <= int(call[2], 16) < high:  # called by the program itself
                     sizes.append(int(call[1], 16))
         self.assertEqual(len(sizes), 3, "a read for each line typed")
-        self.assertLessEqual(max(sizes), 8192)
+        self.assertLessEqual(max(sizes) * 2, 8192, "UTF-16 units, two bytes each")
 
 
 class WineConsoleWindow(unittest.TestCase):
@@ -237,12 +237,15 @@ class WineConsoleWindow(unittest.TestCase):
         return subprocess.run(["xdotool", *args], env=self.environment, check=True,
                               capture_output=True, text=True, timeout=TIMEOUT).stdout
 
-    def run_typed(self, *keys):
+    def run_typed(self, *keys, input_mode=None):
         """Starts the program in its window, then for each item types it and presses Enter,
         or presses it as keys (a tuple), a second after the last; returns the lines the
-        console shows and the program's exit status."""
+        console shows and the program's exit status. With input_mode, the console's input
+        mode is that before the program starts, and the lines end with the one that shows
+        the mode the console has once the program has ended."""
         program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
-        proc = subprocess.Popen([*EMULATOR, os.environ["PRUMER_WINDOWS_CONSOLE"], program],
+        mode = ["--input-mode", f"{input_mode:X}"] if input_mode is not None else []
+        proc = subprocess.Popen([*EMULATOR, os.environ["PRUMER_WINDOWS_CONSOLE"], *mode, program],
                                 env=self.environment, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
@@ -271,8 +274,18 @@ class WineConsoleWindow(unittest.TestCase):
         self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo:"])
         self.assertIn(status, [0, 0xC000013A])
 
+    def test_a_console_left_without_line_input(self):
+        # Another program left the console without line input and echo (Enter would give a
+        # CR alone, and nothing would show): the program reads by lines all the same, and
+        # leaves the mode as it found it.
+        lines, status = self.run_typed("4", "-1", "", input_mode=0x1F1)
+        self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo: -1", "Vektor", "4,",
+                                 "Prumer je:   4.00", "", "", "input mode 1F1"])
+        self.assertEqual(status, 0)
+
     def test_ctrl_z_then_enter_ends_the_input(self):
-        # ReadConsoleA hands the line over with the byte 26, which the console shows as ^Z.
+        # ReadConsoleW hands the line over with the character 26, which the console shows as
+        # ^Z.
         lines, status = self.run_typed("4", ("ctrl+z", "Return"))
         self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo: ^Z", "Vektor", "4,",
                                  "Prumer je:   4.00", ""])

@@ -2,6 +2,7 @@
 
 import contextlib
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -66,6 +67,21 @@ class NormalRuns(unittest.TestCase):
                     [*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], *options, program],
                     input=data, capture_output=True, timeout=TIMEOUT)
                 self.assertEqual((proc.stdout, proc.stderr, proc.returncode), (out, b"", 0))
+
+    @unittest.skipUnless(ON_WINE, "only a Windows program makes a Windows pipe")
+    def test_a_nonblocking_windows_pipe(self):
+        # Git Bash's, MSYS2's and Cygwin's runtimes can leave a pipe in nonblocking mode: each
+        # read that finds nothing yet fails at once with ERROR_NO_DATA. The writer is silent
+        # for a second, then writes, then goes; the program waits for it with short sleeps,
+        # not in a loop that spins.
+        program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
+        proc = subprocess.run([*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], "--nowait", program],
+                              input=b"4\n7\n-1\n", capture_output=True, timeout=TIMEOUT)
+        said = re.fullmatch(rb"processor time: (\d+) ms\r?\n", proc.stderr)
+        self.assertEqual((proc.stdout, proc.returncode),
+                         (prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), 0))
+        self.assertIsNotNone(said, proc.stderr)
+        self.assertLess(int(said[1]), 250, "a second's wait took that much processor time")
 
     def test_command_line_is_ignored(self):
         result = run(b"4\n-1\n", args=["--help", "-x"])
