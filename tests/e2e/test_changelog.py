@@ -113,6 +113,10 @@ class Changelog(unittest.TestCase):
             ("no trailer", "prumer (1.0) unstable; urgency=medium\n\n  * A change.\n"),
             ("no such day", entry("1.0", "Fri, 32 Jan 2024 00:00:00 +0000")),
             ("day zero", entry("1.0", "Fri, 0 Jan 2024 00:00:00 +0000")),
+            ("30 February", entry("1.0", "Fri, 30 Feb 2024 00:00:00 +0000")),
+            ("29 February of a year that is no leap year", entry("1.0", "Thu, 29 Feb 2023 00:00:00 +0000")),
+            ("29 February of a century's year", entry("1.0", "Thu, 29 Feb 2100 00:00:00 +0000")),
+            ("31 April", entry("1.0", "Sat, 31 Apr 2027 00:00:00 +0000")),
             ("no such month", entry("1.0", "Mon, 14 Dez 2026 00:00:00 +0000")),
             ("no time zone", entry("1.0", "Mon, 14 Dec 2026 00:00:00")),
         ]
