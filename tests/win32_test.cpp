@@ -68,7 +68,7 @@ struct FakeWindows {
     Kind input = Kind::Console;
     Kind output = Kind::Console;
     bool errorConsole = true;
-    DWORD inputMode = LinesMode;     // the console's input mode
+    DWORD inputMode = LinesMode;      // the console's input mode
     UINT consoleOutputCodePage = 437; // 0: the process has no console
     UINT oemCodePage = 437;
     std::wstring path = L"C:\\Program Files\\prumer\\prumer.exe";
@@ -182,8 +182,8 @@ BOOL Deliver(std::string_view bytes, LPVOID buffer, DWORD size, LPDWORD got) {
 BOOL DeliverUnits(std::string_view text, LPVOID buffer, DWORD size, LPDWORD got) {
     std::wstring units(text.size(), L'\0');
     units.resize(static_cast<std::size_t>(
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                              units.data(), static_cast<int>(units.size()))));
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), units.data(),
+                              static_cast<int>(units.size()))));
     EXPECT_LE(units.size(), size);
     std::memcpy(buffer, units.data(), units.size() * sizeof(wchar_t));
     *got = static_cast<DWORD>(units.size());
@@ -341,7 +341,8 @@ bool Modelled(UINT codePage) {
 
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCCH bytes, int length, LPWSTR text,
                                int size) {
-    if (!Modelled(codePage)) return ::MultiByteToWideChar(codePage, flags, bytes, length, text, size);
+    if (!Modelled(codePage))
+        return ::MultiByteToWideChar(codePage, flags, bytes, length, text, size);
     for (const auto& form : ModelledForms) {
         if (form.codePage == codePage && size > 0 &&
             form.bytes == std::string_view(bytes, static_cast<std::size_t>(length))) {
@@ -481,12 +482,27 @@ const ReadRow ReadRows[] = {
      0,
      2},
     // A Czech keyboard's number row without Shift: ě š č ř ž ý á í é.
-    {"a digit and a Czech letter at a console", Kind::Console, {Line("1ě\r\n")}, 1, Prompts(1, 1),
-     Invalid, 0},
-    {"Czech letters alone at a console", Kind::Console, {Line("ěš\r\n")}, 1, Prompts(1, 1),
-     Invalid, 0},
-    {"a letter past the BMP at a console", Kind::Console, {Line("4\xF0\x9D\x84\x9E\r\n")}, 1,
-     Prompts(1, 1), Invalid, 0},
+    {"a digit and a Czech letter at a console",
+     Kind::Console,
+     {Line("1ě\r\n")},
+     1,
+     Prompts(1, 1),
+     Invalid,
+     0},
+    {"Czech letters alone at a console",
+     Kind::Console,
+     {Line("ěš\r\n")},
+     1,
+     Prompts(1, 1),
+     Invalid,
+     0},
+    {"a letter past the BMP at a console",
+     Kind::Console,
+     {Line("4\xF0\x9D\x84\x9E\r\n")},
+     1,
+     Prompts(1, 1),
+     Invalid,
+     0},
     // Closing the console window: whatever the read then answers, the close event's default
     // handler ends the process during the wait, and nothing is reported.
     {"the console window closed during a read",
@@ -521,10 +537,22 @@ const ReadRow ReadRows[] = {
      "",
      2 * sys::PipeRetryWait,
      5},
-    {"a nonblocking pipe whose writer has gone", Kind::Pipe, {Line("4\n"), NothingYet}, 0, Mean4,
-     "", 0, 2},
-    {"a nonblocking pipe that cannot be asked", Kind::WinePipe, {Line("4\n"), NothingYet}, 1,
-     Prompts(1, 2), "I/O error 232.", 0, 2},
+    {"a nonblocking pipe whose writer has gone",
+     Kind::Pipe,
+     {Line("4\n"), NothingYet},
+     0,
+     Mean4,
+     "",
+     0,
+     2},
+    {"a nonblocking pipe that cannot be asked",
+     Kind::WinePipe,
+     {Line("4\n"), NothingYet},
+     1,
+     Prompts(1, 2),
+     "I/O error 232.",
+     0,
+     2},
     {"a failed read on a pipe, then a slow writer's line",
      Kind::Pipe,
      {Failure(ERROR_NETNAME_DELETED), Line("5\n")},

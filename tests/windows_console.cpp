@@ -77,8 +77,8 @@ int wmain(int argc, wchar_t** argv) {
     startup.hStdError = streams[2];
     std::wstring line = L"\"" + std::wstring(program) + L"\"";
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &child))
+    if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &child))
         return 7;
     // After the program has started: a console's ignored interrupts are inherited.
     SetConsoleCtrlHandler(nullptr, TRUE);

@@ -118,6 +118,7 @@ int wmain(int argc, wchar_t** argv) {
     DWORD status = 5;
     WaitForSingleObject(child.hProcess, INFINITE);
     GetExitCodeProcess(child.hProcess, &status);
-    if (nowait) std::fprintf(stderr, "processor time: %llu ms\n", ProcessorMilliseconds(child.hProcess));
+    if (nowait)
+        std::fprintf(stderr, "processor time: %llu ms\n", ProcessorMilliseconds(child.hProcess));
     return static_cast<int>(status);
 }

@@ -108,10 +108,9 @@ void AppendIn(std::string& bytes, std::wstring_view character, UINT codePage) {
         return;
     }
     char form[16];
-    const int length =
-        windows.WideCharToMultiByte(codePage, 0, character.data(),
-                                    static_cast<int>(character.size()), form, sizeof form,
-                                    nullptr, nullptr);
+    const int length = windows.WideCharToMultiByte(codePage, 0, character.data(),
+                                                   static_cast<int>(character.size()), form,
+                                                   sizeof form, nullptr, nullptr);
     const std::string_view converted(form, length > 0 ? static_cast<std::size_t>(length) : 0);
     bytes += IsExactForm(converted, character, codePage) ? converted : std::string_view("?");
 }
@@ -129,9 +128,9 @@ std::string Convert(std::wstring_view text, UINT codePage) {
 
 std::string Utf8(std::wstring_view text) {
     std::string bytes(text.size() * 4, '\0');
-    const int length = windows.WideCharToMultiByte(CP_UTF8, 0, text.data(),
-                                                   static_cast<int>(text.size()), bytes.data(),
-                                                   static_cast<int>(bytes.size()), nullptr, nullptr);
+    const int length =
+        windows.WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
     bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     return bytes;
 }

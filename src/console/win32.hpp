@@ -44,7 +44,7 @@ inline constexpr DWORD PipeRetryWait = 10;
 
 // The input modes that reading a console by lines needs: the console edits and echoes the
 // line and ends it with CR LF, and Ctrl+C is an interrupt, not a byte.
-inline constexpr DWORD LineInputModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                        ENABLE_PROCESSED_INPUT;
+inline constexpr DWORD LineInputModes =
+    ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
 
 } // namespace sys
