@@ -185,6 +185,26 @@ class Console(unittest.TestCase):
         self.assertLessEqual(max(sizes) * 2, 8192, "UTF-16 units, two bytes each")
 
 
+@unittest.skipUnless(ON_WINE, "Wine's environment")
+class WineEnvironment(unittest.TestCase):
+    def test_complete_when_the_callers_session_lacks_a_runtime_folder(self):
+        # As in a container, over ssh, from cron or a CI runner; and a Wayland display that
+        # Wine must not use, since the tests' windows go to their own X server.
+        environment = {name: value for name, value in os.environ.items()
+                       if name != "XDG_RUNTIME_DIR"}
+        environment["WAYLAND_DISPLAY"] = "wayland-0"
+        proc = subprocess.run([*EMULATOR, "cmd", "/c", "set"], env=environment,
+                              capture_output=True, timeout=TIMEOUT)
+        self.assertEqual((proc.returncode, proc.stderr), (0, b""))
+        given = dict(line.split("=", 1) for line in proc.stdout.decode().splitlines()
+                     if "=" in line)
+        self.assertNotIn("WAYLAND_DISPLAY", given)
+        folder = given.get("XDG_RUNTIME_DIR", "")
+        self.assertTrue(os.path.isdir(folder), given)
+        self.assertEqual(os.stat(folder).st_uid, os.getuid())
+        self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700)
+
+
 class WineConsoleWindow(unittest.TestCase):
     """The program in Wine's console window, a window on an X server of its own (Xvfb), typed
     at with xdotool; the screen and the exit status come from windows_console, which starts
