@@ -16,6 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if PRUMER_COVERAGE
+// GCC's call that writes a coverage build's counts, which _exit would skip.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): GCC names it
+extern "C" void __gcov_dump();
+#endif
+
 // The linker's symbol for the first byte of the executable's image.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the linker names it
 extern "C" const char __ehdr_start[];
@@ -150,6 +156,9 @@ std::uintptr_t ImageBase() {
 }
 
 void Exit(int status) {
+#if PRUMER_COVERAGE
+    __gcov_dump();
+#endif
     _exit(status);
 }
 

@@ -156,6 +156,8 @@ class FaultMatrix(unittest.TestCase):
             ]
             for name, arguments, out, message, status in rows:
                 with self.subTest(name):
+                    if arguments.get("prefix") == FILE_SIZE_LIMIT and counted():
+                        self.skipTest("a coverage build writes its counts past the limit")
                     self.check(run(**arguments), out, message, status)
             with open(read_only_path, "rb") as written:
                 self.assertEqual(written.read(), b"untouched")
@@ -374,9 +376,9 @@ class Waiting(unittest.TestCase):
     def test_a_wait_that_fails_under_a_limit_is_reported(self):
         # Under a limit of no open files at all, poll fails (EINVAL) on any descriptor; tried
         # again at once, the read or the write would spin for ever.
-        if EMULATOR or WRAPPER or sanitized():
-            self.skipTest("an emulator, a wrapper or a sanitizer's runtime opens files of its "
-                          "own, which no limit allows")
+        if EMULATOR or WRAPPER or sanitized() or counted():
+            self.skipTest("an emulator, a wrapper, a sanitizer's runtime or a coverage build "
+                          "opens files of its own, which no limit allows")
         full_reader, full_writer = os.pipe()  # a full output pipe, its reader kept open
         os.set_blocking(full_writer, False)
         with contextlib.suppress(BlockingIOError):
@@ -469,9 +471,19 @@ class ResetConnections(unittest.TestCase):
                 self.assertEqual(report["message"], b"I/O error 10054.")
 
 
-def sanitized():
+def built_with(mark):
     with open(PROGRAM, "rb") as program:
-        return b"__asan_init" in program.read()
+        return mark in program.read()
+
+
+def sanitized():
+    return built_with(b"__asan_init")
+
+
+def counted():
+    """Whether the program is a coverage build, which writes its counts to files as it ends,
+    and says so on standard error where it cannot."""
+    return built_with(b".gcda")
 
 
 def report_line(module):
