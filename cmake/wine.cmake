@@ -15,11 +15,11 @@ file(CHMOD ${PRUMER_WINE} FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE 
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PRUMER_WINE})
 
-# The server for the given tests: started before the first of them, stopped after the last.
+# The fixture "wine": the server, started before the first test that requires it and
+# stopped after the last.
 function(prumer_wine_fixture)
     add_test(NAME wine_server_start COMMAND ${PRUMER_WINE} --start-server)
     add_test(NAME wine_server_stop COMMAND ${PRUMER_WINE} --stop-server)
     set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine)
     set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine)
-    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine)
 endfunction()
