@@ -84,6 +84,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake.in cpack-options.cm
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-options.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modes.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/normalize.cmake)
+# The package's file is named here, and its path left in the cache (PRUMER_PACKAGE_FILE) for
+# the checks that look for it.
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
@@ -92,19 +94,33 @@ if(WIN32)
     else()
         set(CPACK_SYSTEM_NAME win64)
     endif()
+    set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+    set(package ${CPACK_PACKAGE_FILE_NAME}.zip)
 else()
     set(CPACK_GENERATOR DEB)
-    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     # A cross build's toolchain file names its Debian architecture; a native build's is the
-    # machine's own, which CPack asks dpkg for.
-    if(PRUMER_DEBIAN_ARCH)
-        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PRUMER_DEBIAN_ARCH})
+    # machine's own, as dpkg tells it (CPack asks dpkg when packing, where there is none).
+    set(architecture ${PRUMER_DEBIAN_ARCH})
+    if(NOT architecture)
+        execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
+            OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(package "")
+    if(architecture)
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
+        set(CPACK_DEBIAN_FILE_NAME ${CPACK_PACKAGE_NAME}_${PROJECT_VERSION}_${architecture}.deb)
+        set(package ${CPACK_DEBIAN_FILE_NAME})
     endif()
     # A static program needs no other package.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "")
     set(CPACK_INSTALL_CMAKE_PROJECTS
         "${CMAKE_BINARY_DIR};prumer;ALL;/" "${CMAKE_BINARY_DIR};prumer;deb;/")
 endif()
+if(package)
+    set(package ${CMAKE_BINARY_DIR}/${package})
+endif()
+set(PRUMER_PACKAGE_FILE "${package}" CACHE INTERNAL "The package that cpack makes here")
 include(CPack)
