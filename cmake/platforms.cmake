@@ -2,7 +2,8 @@
 # one. Run as a script (cmake -P cmake/platforms.cmake), it prints a line for each:
 #   PRESET TRIPLET DEBIAN-ARCHITECTURE QEMU
 # for the scripts that install the cross compilers, build and test each preset, and pack its
-# .deb. It fails when a toolchain file lacks a field or a preset of its name.
+# .deb. It fails when a toolchain file lacks one of its four fields (the three printed and
+# CMAKE_SYSTEM_PROCESSOR), or a configure, build or test preset of its name.
 # With -DPRUMER_PRINT=shipped, it prints instead the name of every configure preset that
 # inherits the hidden preset "shipped", however indirectly: the builds that are released.
 cmake_minimum_required(VERSION 3.25)
@@ -30,6 +31,16 @@ foreach(index RANGE ${last})
     string(JSON hidden ERROR_VARIABLE none GET "${presets}" configurePresets ${index} hidden)
     set(hidden_${name} ${hidden})
 endforeach()
+# The build and test presets, by name.
+foreach(kind build test)
+    set(${kind}_names "")
+    string(JSON count LENGTH "${presets}" ${kind}Presets)
+    math(EXPR last "${count} - 1")
+    foreach(index RANGE ${last})
+        string(JSON name GET "${presets}" ${kind}Presets ${index} name)
+        list(APPEND ${kind}_names ${name})
+    endforeach()
+endforeach()
 
 if(PRUMER_PRINT STREQUAL "shipped")
     foreach(name IN LISTS names)
@@ -56,15 +67,23 @@ function(print_platform toolchain)
     get_filename_component(preset ${toolchain} NAME_WE)
     include(${toolchain})
     set(line ${preset})
-    foreach(field PRUMER_TRIPLET PRUMER_DEBIAN_ARCH PRUMER_QEMU)
+    foreach(field PRUMER_TRIPLET PRUMER_DEBIAN_ARCH PRUMER_QEMU CMAKE_SYSTEM_PROCESSOR)
         if(NOT ${field})
             message(FATAL_ERROR "${toolchain} does not set ${field}")
         endif()
-        string(APPEND line " ${${field}}")
+        if(NOT field STREQUAL "CMAKE_SYSTEM_PROCESSOR")
+            string(APPEND line " ${${field}}")
+        endif()
     endforeach()
-    if(NOT preset IN_LIST names)
-        message(FATAL_ERROR "CMakePresets.json has no preset ${preset} for ${toolchain}")
-    endif()
+    foreach(kind configure build test)
+        set(list ${kind}_names)
+        if(kind STREQUAL "configure")
+            set(list names)
+        endif()
+        if(NOT preset IN_LIST ${list})
+            message(FATAL_ERROR "CMakePresets.json has no ${kind} preset ${preset} for ${toolchain}")
+        endif()
+    endforeach()
     execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
 endfunction()
 foreach(toolchain IN LISTS toolchains)
