@@ -1,4 +1,6 @@
-// The block searches, each way of doing them against a plain loop.
+// The block searches, each way of doing them against a plain loop over the input's rules:
+// a blank is any byte from 0 to 32, a line ends at a line feed, and the byte 26 (Ctrl+Z)
+// ends the input wherever it stands.
 
 #include "console/scan.hpp"
 
@@ -10,10 +12,31 @@ namespace {
 
 using namespace console::scan;
 
+// What each search looks for, by the rules, not by the code under test.
+template <class Test> bool Sought(unsigned char byte);
+template <> bool Sought<NonBlankOrEnd>(unsigned char byte) {
+    return byte >= 33 || byte == 26;
+}
+template <> bool Sought<NonZeroDigit>(unsigned char byte) {
+    return byte != 0x30;
+}
+template <> bool Sought<LineEndOrEnd>(unsigned char byte) {
+    return byte == 10 || byte == 26;
+}
+
 template <class Test> std::size_t Plain(std::string_view bytes, std::size_t from) {
-    while (from < bytes.size() && !Test::Byte(static_cast<unsigned char>(bytes[from])))
+    while (from < bytes.size() && !Sought<Test>(static_cast<unsigned char>(bytes[from])))
         ++from;
     return from;
+}
+
+// The test of one byte, which the searches use at the ends of a block.
+template <class Test> void ExpectEachByteAsTheRulesSay() {
+    for (int byte = 0; byte < 256; ++byte) {
+        EXPECT_EQ(Test::Byte(static_cast<unsigned char>(byte)),
+                  Sought<Test>(static_cast<unsigned char>(byte)))
+            << "byte " << byte;
+    }
 }
 
 // Every way the build and the processor offer.
@@ -45,6 +68,12 @@ template <class Test> void Sweep(char miss, const std::string& hits) {
                 bytes[at] = miss;
             }
     }
+}
+
+TEST(Scan, EachByteAsTheRulesSay) {
+    ExpectEachByteAsTheRulesSay<NonBlankOrEnd>();
+    ExpectEachByteAsTheRulesSay<NonZeroDigit>();
+    ExpectEachByteAsTheRulesSay<LineEndOrEnd>();
 }
 
 TEST(Scan, NonBlankOrEnd) {
