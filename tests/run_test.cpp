@@ -169,9 +169,9 @@ struct FailedRun {
     StreamKind kind;
     std::map<int, std::int32_t> readFailures;
     std::map<int, std::int32_t> writeFailures;
-    std::optional<std::string> output; // what standard output holds in the end
-    std::string message;               // second line of the report
-    std::size_t readLimit = 65536;     // most bytes per read
+    std::string output;            // what standard output holds in the end
+    std::string message;           // second line of the report
+    std::size_t readLimit = 65536; // most bytes per read
 };
 
 const FailedRun FailedRuns[] = {
@@ -252,13 +252,6 @@ const FailedRun FailedRuns[] = {
      {},
      Prompts(1, 1),
      "I/O error 1117."},
-    {"a full buffer refused in the middle of the run",
-     Lines(100, "1000000000\n"),
-     StreamKind::Stream,
-     {},
-     {{1, 32}},
-     std::nullopt,
-     "I/O error 32."},
 };
 
 TEST(Run, FailuresEndWithTheReportAndStatusOne) {
@@ -270,9 +263,7 @@ TEST(Run, FailuresEndWithTheReportAndStatusOne) {
         fake.writeFailures = row.writeFailures;
         fake.readLimit = row.readLimit;
         EXPECT_EQ(RunWithFake(), 1) << row.name;
-        if (row.output) {
-            EXPECT_EQ(fake.Output(), *row.output) << row.name;
-        }
+        EXPECT_EQ(fake.Output(), row.output) << row.name;
         EXPECT_EQ(ParseReport(fake).message, row.message) << row.name;
     }
 }
@@ -330,11 +321,13 @@ TEST(Run, AFileWhoseOffsetCannotBeToldFailsTheRun) {
     EXPECT_EQ(ParseReport(fake).message, "I/O error 1117.");
 }
 
+// A full buffer refused in the middle of the run.
 TEST(Run, AFailureInTheMiddleStopsTheRunThere) {
     auto& fake = ResetFake();
     fake.input = Lines(100, "1000000000\n");
     fake.writeFailures = {{1, 32}};
     EXPECT_EQ(RunWithFake(), 1);
+    EXPECT_EQ(ParseReport(fake).message, "I/O error 32.");
     // The refused first kilobyte is gone; the statements up to the check that saw it follow.
     const std::string all = Prompts(1, 100);
     const auto& out = fake.Output();

@@ -229,38 +229,17 @@ class FailureReports(unittest.TestCase):
                     result = run(b"4\n" + text + b"\n-1\n", stdin=stdin, stdout=stdout)
                     self.assertReport(result, b"Invalid numeric input.", prompts(1, 2))
 
-    # Wine hands a program a handle even for a closed stream, and fails its calls with
-    # a code of their own; Windows hands it none, and so does Linux, which is what 104 and
-    # 105 stand for.
-    def test_standard_input_closed(self):
+    # Wine hands a program a handle even for a closed stream, and fails its calls with a code
+    # of their own; Windows hands it none, and so does Linux, which is what 104 and 105 stand
+    # for. Linux's closed streams, a full device and a pipe with no reader are rows of the
+    # fault matrix (test_faults.py), with the rest of the streams that fail.
+    @unittest.skipUnless(ON_WINE, "Linux's closed streams are rows of the fault matrix")
+    def test_closed_streams_under_wine(self):
         result = run(stdin=None)
-        if ON_WINE:
-            self.assertEqual((result.status, result.out), (1, prompts(1, 1)))
-        else:
-            self.assertReport(result, b"I/O error 104.", prompts(1, 1))
-
-    def test_standard_output_closed(self):
+        self.assertEqual((result.status, result.out), (1, prompts(1, 1)))
         result = run(b"4\n-1\n", stdout=None)
-        if ON_WINE:
-            self.assertEqual(result.status, 1)
-            self.assertIsNotNone(result.report(), result.err)
-        else:
-            self.assertReport(result, b"I/O error 105.", b"")
-
-    @unittest.skipIf(ON_WINE, "no /dev/full for a Windows program")
-    def test_standard_output_full_device(self):
-        with open("/dev/full", "wb") as full:
-            self.assertReport(run(b"4\n-1\n", stdout=full), b"I/O error 28.", b"")
-
-    @unittest.skipIf(ON_WINE, "broken pipes are covered in-process under Wine")
-    def test_pipe_with_no_reader_is_reported_not_a_signal(self):
-        for data in [b"4\n-1\n", b"1000000000\n" * 100]:
-            with self.subTest(size=len(data)):
-                reader, writer = os.pipe()
-                os.close(reader)
-                with os.fdopen(writer, "wb") as gone:
-                    result = run(data, stdout=gone)
-                self.assertReport(result, b"I/O error 32.", b"")
+        self.assertEqual(result.status, 1)
+        self.assertIsNotNone(result.report(), result.err)
 
     def test_a_long_path(self):
         # Far past MAX_PATH, as a long path (\\?\\...) can be on Windows: the name is still
