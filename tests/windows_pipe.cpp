@@ -119,6 +119,7 @@ int wmain(int argc, wchar_t** argv) {
     WaitForSingleObject(child.hProcess, INFINITE);
     GetExitCodeProcess(child.hProcess, &status);
     if (nowait)
-        std::fprintf(stderr, "processor time: %llu ms\n", ProcessorMilliseconds(child.hProcess));
+        (void)std::fprintf(stderr, "processor time: %llu ms\n",
+                           ProcessorMilliseconds(child.hProcess));
     return static_cast<int>(status);
 }
