@@ -92,11 +92,13 @@ TEST(Mean, SweepAgreesWithExactReference) {
     constexpr std::int64_t Max = 2147483647;
     for (std::int32_t count = 1; count <= VectorCapacity; ++count) {
         std::vector<std::int64_t> sums;
-        // Every residue of the count several times over: means on and beside each tie.
+        // Every residue of the count several times over: means on and beside each tie; and
+        // means just past 2^20, whose fraction fills one word of 32 bits exactly.
         for (std::int64_t s = 0; s <= 500; ++s) {
             sums.push_back(s);
             sums.push_back(count * Max - s);
             sums.push_back(count * std::int64_t{1000003} + s);
+            sums.push_back(count * (std::int64_t{1} << 20) + s);
         }
         for (const std::int64_t sum : sums) {
             Vector table{};

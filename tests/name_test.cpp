@@ -57,6 +57,7 @@ const NameCase Names[] = {
     {"a byte that begins nothing", "\xFF\xFE", "??"},
     {"a character cut short at the end", "ab\xC5", "ab?"},
     {"a character cut short by another", "\342\202a", "??a"},
+    {"a character cut short by another's first byte", "\xE2\x82\xC3\xA9", "??\xC3\xA9"},
     {"an overlong form of '/'", "\xC0\xAF", "??"},
     {"an overlong three-byte form", "\xE0\x80\xAF", "???"},
     {"a surrogate", "\xED\xA0\x80", "???"},

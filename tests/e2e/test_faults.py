@@ -230,6 +230,14 @@ class FaultMatrix(unittest.TestCase):
                 os.close(writer)
         self.check(result, prompts(1, 1), b"I/O error 1117.", 1)
 
+    def test_a_wait_interrupted_by_a_signal_goes_on(self):
+        # poll interrupted (EINTR) while a non-blocking pipe has nothing yet: waited again.
+        skip_injection_under_emulator(self)
+        require(self, "strace")
+        with nonblocking_pipe_fed_later(SHORT) as stdin:
+            result = run(stdin=stdin, prefix=inject("poll", "EINTR", "1"))
+        self.check(result, SHORT_OUT, None, 0)
+
     def test_a_read_that_fails_inside_a_number_is_the_reads_failure(self):
         # "0x" is no number, but only because the failed read cut its text short.
         skip_injection_under_emulator(self)
