@@ -11,16 +11,11 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#if PRUMER_COVERAGE
-// GCC's call that writes a coverage build's counts, which _exit would skip.
-// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): GCC names it
-extern "C" void __gcov_dump();
-#endif
 
 // The linker's symbol for the first byte of the executable's image.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the linker names it
@@ -157,9 +152,12 @@ std::uintptr_t ImageBase() {
 
 void Exit(int status) {
 #if PRUMER_COVERAGE
-    __gcov_dump();
-#endif
+    // A coverage build ends through the C library, whose handlers at exit write its counts,
+    // which _exit would skip.
+    std::exit(status);
+#else
     _exit(status);
+#endif
 }
 
 } // namespace sys

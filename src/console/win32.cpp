@@ -12,6 +12,7 @@
 
 #include "console/system.hpp"
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -232,9 +233,28 @@ std::optional<Transfer> FromStream(HANDLE input, std::span<char> block) {
     return Transfer{0, static_cast<std::int32_t>(error)};
 }
 
+#if PRUMER_COVERAGE
+// A coverage build ends through the C library, whose handlers at exit write its counts, which
+// ExitProcess would skip; tests that put their own ExitProcess in the table are not changed.
+// As Windows declares ExitProcess: clang takes the attribute for a part of the function's type.
+__attribute__((noreturn)) void WINAPI ExitThroughTheLibrary(UINT status) {
+    std::exit(static_cast<int>(status));
+}
+
+WindowsCalls Calls() {
+    WindowsCalls calls;
+    calls.ExitProcess = ExitThroughTheLibrary;
+    return calls;
+}
+#else
+WindowsCalls Calls() {
+    return {};
+}
+#endif
+
 } // namespace
 
-WindowsCalls windows;
+WindowsCalls windows = Calls();
 
 void StartUp(const char*) {
     source = Source::Other;
