@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +75,12 @@ struct FakeWindows {
     std::wstring path = L"C:\\Program Files\\prumer\\prumer.exe";
     std::deque<Event> events;
     int fullWrites = 0; // so many writes to standard output take nothing, and succeed
+    // The handles the process has none of (STD_INPUT_HANDLE, ...), and those whose type
+    // cannot be told.
+    std::vector<DWORD> missing, typeless;
+    DWORD seekError = 0; // SetFilePointerEx fails so, FILE_CURRENT at the start or FILE_BEGIN
+    DWORD seekFails = FILE_CURRENT;
+    bool modeRefused = false; // SetConsoleMode fails
 
     // What the program did.
     DWORD lastError = 0;
@@ -95,9 +102,20 @@ void* const In = &streams[0];
 void* const Out = &streams[1];
 void* const Err = &streams[2];
 
+bool Listed(const std::vector<DWORD>& list, DWORD which) {
+    return std::find(list.begin(), list.end(), which) != list.end();
+}
+
+// A process started without a standard handle has none: NULL.
 HANDLE WINAPI GetStdHandle(DWORD which) {
+    if (Listed(fake.missing, which)) return nullptr;
     if (which == STD_INPUT_HANDLE) return In;
     return which == STD_OUTPUT_HANDLE ? Out : Err;
+}
+
+DWORD Which(HANDLE handle) {
+    if (handle == In) return STD_INPUT_HANDLE;
+    return handle == Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
 }
 
 Kind KindOf(HANDLE handle) {
@@ -107,6 +125,10 @@ Kind KindOf(HANDLE handle) {
 }
 
 DWORD WINAPI GetFileType(HANDLE handle) {
+    if (Listed(fake.typeless, Which(handle))) {
+        fake.lastError = ERROR_INVALID_HANDLE;
+        return FILE_TYPE_UNKNOWN;
+    }
     switch (KindOf(handle)) {
     case Kind::Console:
     case Kind::Nul:
@@ -134,6 +156,7 @@ BOOL WINAPI GetConsoleMode(HANDLE handle, LPDWORD mode) {
 BOOL WINAPI SetConsoleMode(HANDLE handle, DWORD mode) {
     EXPECT_EQ(handle, In);
     if (KindOf(handle) != Kind::Console) return Fail(ERROR_INVALID_HANDLE);
+    if (fake.modeRefused) return Fail(ERROR_ACCESS_DENIED);
     fake.inputMode = mode;
     fake.modesSet.push_back(mode);
     return TRUE;
@@ -279,8 +302,9 @@ void WINAPI Sleep(DWORD milliseconds) {
     if (fake.handlerDue) ExitProcess(ControlCExit);
 }
 
-BOOL WINAPI SetFilePointerEx(HANDLE, LARGE_INTEGER, PLARGE_INTEGER at, DWORD) {
+BOOL WINAPI SetFilePointerEx(HANDLE, LARGE_INTEGER, PLARGE_INTEGER at, DWORD method) {
     if (fake.input != Kind::File) return Fail(ERROR_INVALID_FUNCTION);
+    if (fake.seekError != 0 && method == fake.seekFails) return Fail(fake.seekError);
     if (at != nullptr) at->QuadPart = 0;
     return TRUE;
 }
@@ -646,12 +670,60 @@ TEST(Windows, AWriteThatTakesNothing) {
 }
 
 // NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a row reads
+struct StreamRow {
+    const char* name;
+    void (*make)(FakeWindows&); // what is wrong with the streams
+    UINT status;
+    std::string out;
+    std::string message; // the report's second line, or nothing when there is none
+};
+
+// Standard streams that cannot be used, and a file whose pointer cannot be asked for or set.
+const StreamRow StreamRows[] = {
+    {"no standard input", [](FakeWindows& w) { w.missing = {STD_INPUT_HANDLE}; }, 1, Prompts(1, 1),
+     "I/O error 104."},
+    {"standard input of a type that cannot be told",
+     [](FakeWindows& w) { w.typeless = {STD_INPUT_HANDLE}; }, 1, Prompts(1, 1), "I/O error 104."},
+    {"no standard output", [](FakeWindows& w) { w.missing = {STD_OUTPUT_HANDLE}; }, 1, "",
+     "I/O error 105."},
+    {"standard output of a type that cannot be told",
+     [](FakeWindows& w) { w.typeless = {STD_OUTPUT_HANDLE}; }, 1, "", "I/O error 105."},
+    // The report is lost; the run still fails.
+    {"no standard error", [](FakeWindows& w) { w.missing = {STD_ERROR_HANDLE}; }, 1, Prompts(1, 1),
+     ""},
+    {"a file whose pointer cannot be asked for", [](FakeWindows& w) { w.seekError = 6; }, 1,
+     Prompts(1, 1), "I/O error 6."},
+    {"a file whose pointer cannot be set at the end",
+     [](FakeWindows& w) {
+         w.seekError = 6;
+         w.seekFails = FILE_BEGIN;
+         w.events = {Line("4\r\n-1\r\n")};
+     },
+     1, Mean4, "I/O error 6."},
+};
+
+TEST(Windows, StreamsThatCannotBeUsed) {
+    for (const auto& row : StreamRows) {
+        SCOPED_TRACE(row.name);
+        FakeWindows windows;
+        windows.input = Kind::File;
+        windows.output = Kind::File;
+        windows.events = {Line("x\r\n")};
+        row.make(windows);
+        EXPECT_EQ(RunScripted(std::move(windows)), row.status);
+        EXPECT_EQ(fake.out, row.out);
+        EXPECT_EQ(Message(fake.err), row.message);
+    }
+}
+
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a row reads
 struct ModeRow {
     const char* name;
     DWORD found;
     std::deque<Event> events;
     UINT status;
     std::vector<DWORD> set; // each mode the program gave the console, in order
+    bool refused = false;   // SetConsoleMode fails
 };
 
 // The console's input mode is every program's at it: one that another program left without
@@ -666,6 +738,8 @@ const ModeRow ModeRows[] = {
     {"the same, ended by the report", 0x1F1, {Line("x\r\n")}, 1, {0x1F7, 0x1F1}},
     {"a console without processed input", 0x1F6, {Line("-1\r\n"), Line("\r\n")}, 0, {0x1F7, 0x1F6}},
     {"a console that reads by lines already", LinesMode, {Line("-1\r\n"), Line("\r\n")}, 0, {}},
+    // A mode that cannot be set is the console's as it is: the reads go on in it.
+    {"a console whose mode cannot be set", 0x1F1, {Line("-1\r\n"), Line("\r\n")}, 0, {}, true},
 };
 
 TEST(Windows, TheConsoleIsReadByLinesAndLeftAsItWasFound) {
@@ -674,6 +748,7 @@ TEST(Windows, TheConsoleIsReadByLinesAndLeftAsItWasFound) {
         FakeWindows windows;
         windows.inputMode = row.found;
         windows.events = row.events;
+        windows.modeRefused = row.refused;
         EXPECT_EQ(RunScripted(std::move(windows)), row.status);
         EXPECT_EQ(fake.modesSet, row.set);
         EXPECT_EQ(fake.inputMode, row.found);
@@ -714,7 +789,38 @@ const CodePageRow CodePageRows[] = {
     {"a file, from a console showing code page 852", false, 852, 437, Czech, CzechIn852},
     {"a file, from a process with no console", false, 0, 852, Czech, CzechIn852},
     {"a console whose code page cannot be told", true, 0, 852, Czech, CzechIn852},
+    // A conversion that fails (here for a code page that no system has) gives one '?'.
+    {"a conversion that fails", true, 12345, 852, Czech, "p??klad.exe"},
+    {"a character past the BMP", true, 437, 437, L"\U0001D11E.exe", "?.exe"},
 };
+
+struct ModuleRow {
+    const char* name;
+    std::wstring path; // as GetModuleFileNameW gives it
+    std::string shown;
+};
+
+// The name is the part of the path after its last backslash; a path that does not fit is
+// none, and the report names the program as it was built.
+const ModuleRow ModuleRows[] = {
+    {"a path", L"C:\\prumer\\copy.exe", "copy.exe"},
+    {"a name alone", L"alone.exe", "alone.exe"},
+    {"a path longer than Windows allows", L"C:\\" + std::wstring(40000, L'd') + L"\\x.exe",
+     "prumer.exe"},
+};
+
+TEST(Windows, TheModuleIsNamedAsItsPathSays) {
+    for (const auto& row : ModuleRows) {
+        SCOPED_TRACE(row.name);
+        FakeWindows windows;
+        windows.input = Kind::File;
+        windows.events = {Line("x\r\n")};
+        windows.path = row.path;
+        EXPECT_EQ(RunScripted(std::move(windows)), 1u);
+        const std::string head = "Exception EInOutError in module " + row.shown + " at ";
+        EXPECT_EQ(fake.err.substr(0, head.size()), head);
+    }
+}
 
 TEST(Windows, TheReportIsInTheCodePageItIsShownIn) {
     for (const auto& row : CodePageRows) {
