@@ -30,7 +30,7 @@ chosen=("$@")
 # needs run first (build/checks/stages.txt); then what all of those need.
 # shellcheck disable=SC2046 # one package a word
 scripts/need $(scripts/packages --need all)
-cmake -S scripts -B build/checks -G Ninja >/dev/null
+cmake -S scripts -B build/checks -G Ninja -DPRUMER_PROCESSORS="$(nproc)" >/dev/null
 declare -A needed=()
 add() {
     local stage=$1 other
