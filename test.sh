@@ -56,9 +56,10 @@ if [ -n "${needed[windows]:-}" ]; then
     *) exit 1 ;;
     esac
 fi
-# The Windows tests run a program under Wine in a Czech locale, for the OEM code page 852; the
-# second build of the reproducibility check is made in it.
-if [ -n "${needed[windows]:-}${needed[packages]:-}" ]; then
+# The Windows tests (and the Windows build's coverage) run a program under Wine in a Czech
+# locale, for the OEM code page 852; the second build of the reproducibility check is made
+# in it.
+if [ -n "${needed[windows]:-}${needed[packages]:-}${needed[coverage]:-}" ]; then
     locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 fi
 
