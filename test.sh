@@ -63,9 +63,11 @@ if [ -n "${needed[windows]:-}${needed[packages]:-}${needed[coverage]:-}" ]; then
     locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
 fi
 
+# One check more than the processors: a check that waits (for a download, for a program
+# asleep at a console) leaves its processor to another.
 labels=$(IFS='|'; echo "${chosen[*]}")
 status=0
-ctest --test-dir build/checks -j "$(nproc)" -L "^($labels)\$" --no-tests=error \
+ctest --test-dir build/checks -j "$(($(nproc) + 1))" -L "^($labels)\$" --no-tests=error \
     --output-on-failure || status=$?
 echo "test.sh: ${chosen[*]}: $((SECONDS - started)) s in all"
 exit $status
