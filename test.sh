@@ -10,9 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 started=$SECONDS
 
-# The stages and what each proves: the developers' guide's table of them.
+# The stages and what each proves: the developers' guide's table of them, in its section
+# "The stages".
 stages() {
-    sed -n 's/^| `\([a-z0-9]*\)` | \([^|]*\) |.*/\1\t\2/p' docs/DEVELOPING.md
+    awk -F' [|] ' '/^#/ { section = $0 == "### The stages" } section && /^[|] `[a-z0-9]+` [|] / {
+        gsub(/^[|] `|`$/, "", $1); print $1 "\t" $2 }' docs/DEVELOPING.md
 }
 if [ "${1:-}" = --list ]; then
     stages | awk -F'\t' '{ printf "%-11s %s\n", $1, $2 }'
