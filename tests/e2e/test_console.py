@@ -76,7 +76,9 @@ class Screen:
         return bool(program) and waiting_for_input(program[0])
 
     def await_read(self, what):
-        """Waits until the program waits for a line, as its state in the kernel shows."""
+        """Waits until the program waits for a line, as its state in the kernel shows. Each
+        answer is typed only then, as a person answers a prompt: Wine's console at a tty can
+        echo keys typed ahead of the read twice."""
         if ON_WINE:
             time.sleep(1)
         else:
@@ -155,6 +157,7 @@ class Console(unittest.TestCase):
     def test_an_invalid_number_shows_the_report(self):
         screen = self.start()
         screen.expect(["Zadej 1 cislo:"], cursor=(15, 0))
+        screen.await_read("the read at prompt 1")
         screen.type("abc")
         self.assertEqual(screen.wait(), 1)
         lines = screen.lines()
@@ -169,8 +172,10 @@ class Console(unittest.TestCase):
         self.addCleanup(shutil.rmtree, os.path.dirname(log))
         screen = self.start(env=["WINEDEBUG=+relay"], stderr=log)
         screen.expect(["Zadej 1 cislo:"], cursor=(15, 0))
-        screen.type("4")
-        screen.type("-1")
+        for slot, answer in [(1, "4"), (2, "-1")]:
+            screen.await_read(f"the read at prompt {slot}")
+            screen.type(answer)
+        screen.await_read("the closing wait")
         screen.type("")
         self.assertEqual(screen.wait(), 0)
         low, high = image_range(PROGRAM)
