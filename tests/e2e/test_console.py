@@ -288,7 +288,11 @@ class WineConsoleWindow(unittest.TestCase):
         finally:
             if proc.poll() is None:
                 proc.kill()
-                proc.communicate()
+                # The program may run on in its console, holding the helper's output open:
+                # the tests' own Wine server ends it, with everything else of their prefix.
+                subprocess.run([*EMULATOR, "--stop-server"], env=self.environment,
+                               capture_output=True, timeout=TIMEOUT)
+                proc.communicate(timeout=TIMEOUT)
         *lines, status = out.splitlines()
         return lines, int(status, 16)
 
