@@ -1,9 +1,12 @@
 // Runs a program in a console of its own (under Wine with an X display, a window that a
-// test can type into), waits for it to end, then prints what its console shows, a line each
-// without its trailing spaces, and last the program's exit status as eight hexadecimal
-// digits. The console is this program's, made before the program starts and shared with it,
-// so that it stays after the program has ended and its screen can still be read; this
-// program ignores the console's interrupts, the program does not.
+// test can type into). While the program runs, each time the cursor moves or its line
+// changes it prints the cursor's row and that line up to the cursor, as "shows ROW TEXT", so
+// that a test types an answer only once its prompt is shown, as a person would. Once the
+// program has ended it prints "ended", then what its console shows, a line each without its
+// trailing spaces, and last the program's exit status as eight hexadecimal digits. The
+// console is this program's, made before the program starts and shared with it, so that it
+// stays after the program has ended and its screen can still be read; this program ignores
+// the console's interrupts, the program does not.
 //
 // Usage: windows_console [--input-mode HEX] PROGRAM
 // With --input-mode the console's input mode is set to HEX before the program starts, as
@@ -23,6 +26,30 @@ namespace {
 HANDLE Open(const wchar_t* name) {
     return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                        nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+// The cursor's row and its line up to the cursor, as "shows ROW TEXT", if they differ from
+// the last printed (shown); printed at once, for a reader that waits for them.
+void PrintCursorLine(std::string& shown) {
+    HANDLE screen = Open(L"CONOUT$");
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (screen == INVALID_HANDLE_VALUE) return;
+    if (GetConsoleScreenBufferInfo(screen, &info)) {
+        std::string row(static_cast<std::size_t>(info.dwCursorPosition.X), ' ');
+        DWORD got = 0;
+        if (row.empty() ||
+            ReadConsoleOutputCharacterA(screen, row.data(), static_cast<DWORD>(row.size()),
+                                        {0, info.dwCursorPosition.Y}, &got)) {
+            row.resize(got);
+            const std::string line = std::to_string(info.dwCursorPosition.Y) + " " + row;
+            if (line != shown) {
+                shown = line;
+                std::printf("shows %s\n", line.c_str());
+                std::fflush(stdout);
+            }
+        }
+    }
+    CloseHandle(screen);
 }
 
 // The console's screen, up to the cursor's line.
@@ -82,9 +109,13 @@ int wmain(int argc, wchar_t** argv) {
         return 7;
     // After the program has started: a console's ignored interrupts are inherited.
     SetConsoleCtrlHandler(nullptr, TRUE);
-    WaitForSingleObject(child.hProcess, INFINITE);
+    std::string shown;
+    do {
+        PrintCursorLine(shown);
+    } while (WaitForSingleObject(child.hProcess, 20) == WAIT_TIMEOUT);
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
+    std::printf("ended\n");
     PrintScreen();
     if (setMode) {
         DWORD mode = 0;

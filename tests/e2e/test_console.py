@@ -5,6 +5,7 @@ draws with escape sequences of its own, so the screen is compared, not the bytes
 
 import itertools
 import os
+import queue
 import re
 import shlex
 import shutil
@@ -12,6 +13,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -213,7 +215,8 @@ class WineEnvironment(unittest.TestCase):
 class WineConsoleWindow(unittest.TestCase):
     """The program in Wine's console window, a window on an X server of its own (Xvfb), typed
     at with xdotool; the screen and the exit status come from windows_console, which starts
-    the program in that console and reads the console's screen once the program has ended.
+    the program in that console, says where its cursor stands while it runs, and reads the
+    console's screen once the program has ended.
     The window needs a Wine prefix whose server has known the display from its start, so the
     tests make one of their own and remove it at the end."""
 
@@ -262,29 +265,36 @@ class WineConsoleWindow(unittest.TestCase):
         return subprocess.run(["xdotool", *args], env=self.environment, check=True,
                               capture_output=True, text=True, timeout=TIMEOUT).stdout
 
-    def run_typed(self, *keys, input_mode=None):
-        """Starts the program in its window, then for each item types it and presses Enter,
-        or presses it as keys (a tuple), a second after the last; returns the lines the
-        console shows and the program's exit status. With input_mode, the console's input
-        mode is that before the program starts, and the lines end with the one that shows
-        the mode the console has once the program has ended."""
+    def run_typed(self, *steps, input_mode=None):
+        """Starts the program in its window, then for each step (row, text, keys) waits until
+        the cursor stands in that row after that text, as the helper reports it, and types
+        the keys: a string typed and Enter pressed, or a tuple pressed as keys. Each answer
+        is typed once its prompt is shown, as a person answers, whatever the machine's load.
+        Returns the lines the console shows once the program has ended and its exit status.
+        With input_mode, the console's input mode is that before the program starts, and the
+        lines end with the one that shows the mode the console has once the program has
+        ended."""
         program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
         mode = ["--input-mode", f"{input_mode:X}"] if input_mode is not None else []
         proc = subprocess.Popen([*EMULATOR, os.environ["PRUMER_WINDOWS_CONSOLE"], *mode, program],
                                 env=self.environment, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        said = queue.Queue()
+        reader = threading.Thread(target=lambda: [*map(said.put, proc.stdout), said.put(None)])
+        reader.start()
+        heard = []
         try:
             window = self.xdotool("search", "--sync", "--onlyvisible", "--name",
                                   re.escape(os.path.basename(PROGRAM))).split()[0]
             self.xdotool("windowfocus", "--sync", window)
-            for item in keys:
-                time.sleep(1)  # for the program to wait for its line (see above)
-                if isinstance(item, tuple):
-                    self.xdotool("key", *item)
+            for row, text, keys in steps:
+                self.await_shown(said, heard, f"shows {row} {text}\n")
+                if isinstance(keys, tuple):
+                    self.xdotool("key", *keys)
                 else:
-                    self.xdotool("type", "--", item)
+                    self.xdotool("type", "--", keys)
                     self.xdotool("key", "Return")
-            out, _ = proc.communicate(timeout=TIMEOUT)
+            proc.wait(timeout=TIMEOUT)
         finally:
             if proc.poll() is None:
                 proc.kill()
@@ -292,14 +302,34 @@ class WineConsoleWindow(unittest.TestCase):
                 # the tests' own Wine server ends it, with everything else of their prefix.
                 subprocess.run([*EMULATOR, "--stop-server"], env=self.environment,
                                capture_output=True, timeout=TIMEOUT)
-                proc.communicate(timeout=TIMEOUT)
-        *lines, status = out.splitlines()
+                proc.wait(timeout=TIMEOUT)
+            reader.join(timeout=TIMEOUT)
+        while (line := said.get_nowait()) is not None:
+            heard.append(line)
+        self.assertIn("ended\n", heard)
+        *lines, status = "".join(heard[heard.index("ended\n") + 1:]).splitlines()
         return lines, int(status, 16)
+
+    @staticmethod
+    def await_shown(said, heard, wanted):
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            try:
+                line = said.get(timeout=max(0, deadline - time.monotonic()))
+            except queue.Empty:
+                line = None
+            if line is None:
+                said.put(None)
+                raise AssertionError(f"waited in vain for {wanted!r}; the helper said {heard}")
+            heard.append(line)
+            if line == wanted:
+                return
 
     def test_ctrl_c_at_a_prompt_writes_nothing_more(self):
         # Wine's console ends the program with its read unanswered, with status 0 (Windows
         # ends it with 0xC000013A); either way nothing follows the prompt.
-        lines, status = self.run_typed("4", ("ctrl+c",))
+        lines, status = self.run_typed((0, "Zadej 1 cislo: ", "4"),
+                                       (1, "Zadej 2 cislo: ", ("ctrl+c",)))
         self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo:"])
         self.assertIn(status, [0, 0xC000013A])
 
@@ -307,7 +337,8 @@ class WineConsoleWindow(unittest.TestCase):
         # Another program left the console without line input and echo (Enter would give a
         # CR alone, and nothing would show): the program reads by lines all the same, and
         # leaves the mode as it found it.
-        lines, status = self.run_typed("4", "-1", "", input_mode=0x1F1)
+        lines, status = self.run_typed((0, "Zadej 1 cislo: ", "4"), (1, "Zadej 2 cislo: ", "-1"),
+                                       (5, "", ""), input_mode=0x1F1)
         self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo: -1", "Vektor", "4,",
                                  "Prumer je:   4.00", "", "", "input mode 1F1"])
         self.assertEqual(status, 0)
@@ -315,7 +346,8 @@ class WineConsoleWindow(unittest.TestCase):
     def test_ctrl_z_then_enter_ends_the_input(self):
         # ReadConsoleW hands the line over with the character 26, which the console shows as
         # ^Z.
-        lines, status = self.run_typed("4", ("ctrl+z", "Return"))
+        lines, status = self.run_typed((0, "Zadej 1 cislo: ", "4"),
+                                       (1, "Zadej 2 cislo: ", ("ctrl+z", "Return")))
         self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo: ^Z", "Vektor", "4,",
                                  "Prumer je:   4.00", ""])
         self.assertEqual(status, 0)
