@@ -45,7 +45,9 @@ void PrintCursorLine(std::string& shown) {
             if (line != shown) {
                 shown = line;
                 std::printf("shows %s\n", line.c_str());
-                std::fflush(stdout);
+                // A report that does not reach the test leaves it waiting for it, which
+                // fails the test at its timeout; there is no one else to tell.
+                static_cast<void>(std::fflush(stdout));
             }
         }
     }
