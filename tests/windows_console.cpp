@@ -28,47 +28,41 @@ HANDLE Open(const wchar_t* name) {
                        nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+// The first `width` characters of the screen's row y, as many as the console gives.
+std::string Row(HANDLE screen, SHORT y, SHORT width) {
+    std::string row(static_cast<std::size_t>(width), ' ');
+    DWORD got = 0;
+    if (!row.empty() && !ReadConsoleOutputCharacterA(screen, row.data(),
+                                                     static_cast<DWORD>(row.size()), {0, y}, &got))
+        got = 0;
+    row.resize(got);
+    return row;
+}
+
 // The cursor's row and its line up to the cursor, as "shows ROW TEXT", if they differ from
 // the last printed (shown); printed at once, for a reader that waits for them.
-void PrintCursorLine(std::string& shown) {
-    HANDLE screen = Open(L"CONOUT$");
+void PrintCursorLine(HANDLE screen, std::string& shown) {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (screen == INVALID_HANDLE_VALUE) return;
-    if (GetConsoleScreenBufferInfo(screen, &info)) {
-        std::string row(static_cast<std::size_t>(info.dwCursorPosition.X), ' ');
-        DWORD got = 0;
-        if (row.empty() ||
-            ReadConsoleOutputCharacterA(screen, row.data(), static_cast<DWORD>(row.size()),
-                                        {0, info.dwCursorPosition.Y}, &got)) {
-            row.resize(got);
-            const std::string line = std::to_string(info.dwCursorPosition.Y) + " " + row;
-            if (line != shown) {
-                shown = line;
-                std::printf("shows %s\n", line.c_str());
-                // A report that does not reach the test leaves it waiting for it, which
-                // fails the test at its timeout; there is no one else to tell.
-                static_cast<void>(std::fflush(stdout));
-            }
-        }
-    }
-    CloseHandle(screen);
+    if (!GetConsoleScreenBufferInfo(screen, &info)) return;
+    const COORD cursor = info.dwCursorPosition;
+    const std::string line = std::to_string(cursor.Y) + " " + Row(screen, cursor.Y, cursor.X);
+    if (line == shown) return;
+    shown = line;
+    std::printf("shows %s\n", line.c_str());
+    // A report that does not reach the test leaves it waiting for it, which fails the test
+    // at its timeout; there is no one else to tell.
+    static_cast<void>(std::fflush(stdout));
 }
 
 // The console's screen, up to the cursor's line.
-void PrintScreen() {
-    HANDLE screen = Open(L"CONOUT$");
+void PrintScreen(HANDLE screen) {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (screen == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(screen, &info)) return;
-    std::string row(static_cast<std::size_t>(info.dwSize.X), ' ');
+    if (!GetConsoleScreenBufferInfo(screen, &info)) return;
     for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-        DWORD got = 0;
-        ReadConsoleOutputCharacterA(screen, row.data(), static_cast<DWORD>(row.size()), {0, y},
-                                    &got);
-        const auto end = row.find_last_not_of(' ', got == 0 ? 0 : got - 1);
-        std::printf("%s\n",
-                    got == 0 || end == std::string::npos ? "" : row.substr(0, end + 1).c_str());
+        std::string row = Row(screen, y, info.dwSize.X);
+        row.erase(row.find_last_not_of(' ') + 1);
+        std::printf("%s\n", row.c_str());
     }
-    CloseHandle(screen);
 }
 
 } // namespace
@@ -113,12 +107,12 @@ int wmain(int argc, wchar_t** argv) {
     SetConsoleCtrlHandler(nullptr, TRUE);
     std::string shown;
     do {
-        PrintCursorLine(shown);
+        PrintCursorLine(screen, shown);
     } while (WaitForSingleObject(child.hProcess, 20) == WAIT_TIMEOUT);
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
     std::printf("ended\n");
-    PrintScreen();
+    PrintScreen(screen);
     if (setMode) {
         DWORD mode = 0;
         GetConsoleMode(input, &mode);
