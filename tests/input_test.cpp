@@ -80,9 +80,6 @@ const NumberCase NumberCases[] = {
     {"0$1", std::nullopt},
     {"1\x7f", std::nullopt},
     {"\x80", std::nullopt},
-    {"\xEF\xBB\xBF"
-     "5",
-     std::nullopt}, // a UTF-8 byte order mark is no blank
     // The whole number text counts, however long, not only its first 32 bytes.
     {Zeros(32) + "1", 1},
     {"+" + Zeros(30) + "5", 5},
@@ -147,6 +144,73 @@ TEST_P(NumberText, HighBytesAreNeverBlank) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, NumberText,
                          testing::Values(std::size_t{1}, std::size_t{3}, std::size_t{65536}));
+
+// A UTF-8 byte order mark as the very first bytes of the input is no part of the first number;
+// anywhere else, or cut short, its bytes are what they are: a run of no number.
+struct MarkCase {
+    const char* name;
+    std::string input;
+    std::optional<std::int32_t> first; // nothing: the end of input, or invalid when so marked
+    bool invalid = false;
+};
+
+const std::string Mark = "\xEF\xBB\xBF";
+const MarkCase MarkCases[] = {
+    {"before the first number", Mark + "5\n", 5},
+    {"before blank lines and the first number", Mark + "\r\n \n-7\n", -7},
+    {"alone", Mark, std::nullopt},
+    {"before Ctrl+Z", Mark + "\x1A" + "5\n", std::nullopt},
+    {"twice", Mark + Mark + "5\n", std::nullopt, true},
+    {"after a blank", " " + Mark + "5\n", std::nullopt, true},
+    {"cut short before a digit", "\xEF\xBB" + std::string("5\n"), std::nullopt, true},
+    {"cut short before a blank", "\xEF\xBB \n5\n", std::nullopt, true},
+    {"cut short by the end of input", "\xEF", std::nullopt, true},
+    {"cut short by Ctrl+Z", "\xEF\xBB\x1A", std::nullopt, true},
+    {"its last byte alone", "\xBF" + std::string("5\n"), std::nullopt, true},
+};
+
+TEST(Input, AByteOrderMarkAtTheStartIsNoPartOfTheFirstNumber) {
+    for (const auto& row : MarkCases) {
+        for (std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{65536}}) {
+            auto& fake = ResetFake();
+            fake.input = row.input;
+            fake.readLimit = limit;
+            const auto value = ReadInteger();
+            SkipRestOfLine();
+            const auto pending = TakePending();
+            if (row.invalid) {
+                EXPECT_EQ(pending, InvalidNumber) << row.name << ", reads of " << limit;
+            } else {
+                EXPECT_EQ(value, row.first) << row.name << ", reads of " << limit;
+                EXPECT_EQ(pending, 0) << row.name << ", reads of " << limit;
+            }
+        }
+    }
+}
+
+// A mark after the first number is a run of no number, like any other bytes.
+TEST(Input, AByteOrderMarkLaterIsNoNumber) {
+    auto& fake = ResetFake();
+    fake.input = "5\n" + Mark + "6\n7\n";
+    EXPECT_EQ(ReadInteger(), 5);
+    SkipRestOfLine();
+    EXPECT_EQ(TakePending(), 0);
+    ReadInteger();
+    SkipRestOfLine();
+    EXPECT_EQ(TakePending(), InvalidNumber);
+    EXPECT_EQ(ReadInteger(), 7);
+}
+
+// A read that fails inside the mark is that read's failure.
+TEST(Input, AFailedReadInsideAByteOrderMarkIsTheReadsFailure) {
+    auto& fake = ResetFake();
+    fake.input = Mark + "5\n";
+    fake.readLimit = 1;
+    fake.readFailures = {{2, 21}};
+    ReadInteger();
+    SkipRestOfLine();
+    EXPECT_EQ(TakePending(), 21);
+}
 
 // What remains of the input after each operation shows where it stopped.
 struct LineCase {

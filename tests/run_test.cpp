@@ -77,6 +77,8 @@ const RestCase RestCases[] = {
     {"Ctrl+Z among blanks at a prompt", "4\n \n\t\x1Arest\n", "\x1Arest\n"},
     {"Ctrl+Z in the closing wait", "4\n-1\nab\x1A\ncd\n", "\x1A\ncd\n"},
     {"more than a block left over", "-1\n\n" + std::string(150000, 'x'), std::string(150000, 'x')},
+    // The mark was taken, with the first number.
+    {"a byte order mark at the start", "\xEF\xBB\xBF-1\nclosing\nnext\n", "next\n"},
 };
 
 // Whatever the size of the reads, the next reader starts right after the last byte taken;

@@ -4,8 +4,10 @@
 #include "console/startup.hpp"
 #include "console/system.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace console {
 namespace {
@@ -18,6 +20,11 @@ constexpr std::size_t BlockSize = std::size_t{64} * 1024;
 // (ERROR_NOT_ENOUGH_MEMORY), so a character device is asked for at most 8 KiB; a longer line
 // just takes more reads. A terminal hands over a line per read anyway.
 constexpr std::size_t DeviceReadMax = std::size_t{8} * 1024;
+
+// What Notepad and Windows PowerShell 5.1 can put in front of UTF-8 text: a byte order mark,
+// which at the very start of the input is no part of the first number. Anywhere else these
+// bytes are what they are, bytes of no number.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 struct Input {
     std::size_t pos = 0;
@@ -100,6 +107,19 @@ bool SkipBlanks() {
     return false;
 }
 
+// Takes a byte order mark at the very start of the input, before its first read, as far as
+// it goes there. When the input goes on otherwise, or ends, the part taken is returned: those
+// bytes begin the first number text, as they would without the mark's rule.
+std::string_view TakeByteOrderMark() {
+    if (input.opened) return {};
+    std::size_t taken = 0;
+    while (taken < ByteOrderMark.size() && Fill() && Held().front() == ByteOrderMark[taken]) {
+        ++input.pos;
+        ++taken;
+    }
+    return taken == ByteOrderMark.size() ? std::string_view{} : ByteOrderMark.substr(0, taken);
+}
+
 } // namespace
 
 void StartInput() {
@@ -111,8 +131,12 @@ void EndInputStatement() {
 }
 
 std::optional<std::int32_t> ReadInteger() {
-    if (!SkipBlanks()) return std::nullopt;
     NumberText text;
+    if (const auto brokenMark = TakeByteOrderMark(); !brokenMark.empty()) {
+        Feed(text, brokenMark);
+    } else if (!SkipBlanks()) {
+        return std::nullopt;
+    }
     while (text.stage != NumberText::Stage::Done && Fill())
         input.pos += Feed(text, Held());
     if (const auto value = Finish(text)) return value;
