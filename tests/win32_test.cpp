@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ struct Event {
         Text,
         Interrupt,
         IgnoredInterrupt,
+        Break,
         CtrlZEnter,
         EmptyMessage,
         NothingYet,
@@ -49,6 +51,7 @@ Event Line(std::string text) {
 }
 const Event CtrlC{Event::Interrupt, {}};
 const Event IgnoredCtrlC{Event::IgnoredInterrupt, {}};
+const Event CtrlBreak{Event::Break, {}};
 const Event CtrlZEnter{Event::CtrlZEnter, {}};
 const Event EmptyMessage{Event::EmptyMessage, {}};
 // A pipe in nonblocking mode that has nothing yet.
@@ -68,7 +71,16 @@ struct FakeWindows {
     Version version = Version::Windows8To11;
     Kind input = Kind::Console;
     Kind output = Kind::Console;
-    bool errorConsole = true;
+    Kind error = Kind::Console;
+    // The names of standard output's and standard error's pipes, as GetFileInformationByHandleEx
+    // gives them (FileNameInfo); it fails where namesRefused.
+    std::wstring outputName = L"\\Device\\NamedPipe\\Win32Pipes.000012a4.00000002";
+    std::wstring errorName = L"\\Device\\NamedPipe\\Win32Pipes.000012a4.00000003";
+    bool namesRefused = false;
+    // How many bytes a nonblocking pipe on standard error has room for, at first; after a
+    // wait, its reader has read it all. A write takes what fits.
+    std::size_t errorRoom = SIZE_MAX;
+    DWORD errorWriteError = 0;        // writes to standard error fail so
     DWORD inputMode = LinesMode;      // the console's input mode
     UINT consoleOutputCodePage = 437; // 0: the process has no console
     UINT oemCodePage = 437;
@@ -87,8 +99,12 @@ struct FakeWindows {
     int reads = 0;
     int writes = 0;
     DWORD slept = 0;
+    DWORD dueEvent = 0;      // the console's control event whose handlers are about to run
     bool handlerDue = false; // an interrupt's default handler is about to end the process
+    std::vector<PHANDLER_ROUTINE> handlers; // as SetConsoleCtrlHandler added them
     std::vector<DWORD> modesSet;
+    std::vector<std::size_t> writtenAtRead; // how much standard output held at each read
+    int errorWrites = 0;
     std::string out, err;
     UINT status = 0;
 };
@@ -121,7 +137,7 @@ DWORD Which(HANDLE handle) {
 Kind KindOf(HANDLE handle) {
     if (handle == In) return fake.input;
     if (handle == Out) return fake.output;
-    return fake.errorConsole ? Kind::Console : Kind::File;
+    return fake.error;
 }
 
 DWORD WINAPI GetFileType(HANDLE handle) {
@@ -145,6 +161,29 @@ DWORD WINAPI GetFileType(HANDLE handle) {
 BOOL Fail(DWORD error) {
     fake.lastError = error;
     return FALSE;
+}
+
+// FILE_NAME_INFO: the name's length in bytes, then the name, without a terminating null; a
+// buffer too small for it fails the call with ERROR_MORE_DATA.
+BOOL WINAPI GetFileInformationByHandleEx(HANDLE handle, FILE_INFO_BY_HANDLE_CLASS kind,
+                                         LPVOID buffer, DWORD size) {
+    EXPECT_EQ(kind, FileNameInfo);
+    if (fake.namesRefused || (handle != Out && handle != Err)) return Fail(ERROR_INVALID_PARAMETER);
+    const std::wstring& name = handle == Out ? fake.outputName : fake.errorName;
+    const auto bytes = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    if (size < offsetof(FILE_NAME_INFO, FileName) + bytes) return Fail(ERROR_MORE_DATA);
+    auto* const info = static_cast<unsigned char*>(buffer);
+    std::memcpy(info + offsetof(FILE_NAME_INFO, FileNameLength), &bytes, sizeof bytes);
+    std::memcpy(info + offsetof(FILE_NAME_INFO, FileName), name.data(), bytes);
+    return TRUE;
+}
+
+// Handlers are called last added first, until one returns TRUE (SetConsoleCtrlHandler).
+BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
+    EXPECT_NE(handler, nullptr);
+    EXPECT_TRUE(add);
+    fake.handlers.push_back(handler);
+    return TRUE;
 }
 
 BOOL WINAPI GetConsoleMode(HANDLE handle, LPDWORD mode) {
@@ -201,12 +240,17 @@ BOOL Deliver(std::string_view bytes, LPVOID buffer, DWORD size, LPDWORD got) {
     return TRUE;
 }
 
-// ReadConsoleW: what was typed, in UTF-16 units.
+// ReadConsoleW: what was typed, in UTF-16 units. A line longer than the read is cut: the
+// console takes no more than the read's size less two characters, then Enter's CR LF, on
+// every version (dotnet/corefx #36212, where a read of 256 took no line past 254 characters;
+// FirebirdSQL #8524, the same for a pasted line).
 BOOL DeliverUnits(std::string_view text, LPVOID buffer, DWORD size, LPDWORD got) {
     std::wstring units(text.size(), L'\0');
     units.resize(static_cast<std::size_t>(
         ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), units.data(),
                               static_cast<int>(units.size()))));
+    if (units.size() > size && units.ends_with(L"\r\n"))
+        units = units.substr(0, size - 2) + L"\r\n";
     EXPECT_LE(units.size(), size);
     std::memcpy(buffer, units.data(), units.size() * sizeof(wchar_t));
     *got = static_cast<DWORD>(units.size());
@@ -222,13 +266,15 @@ BOOL AtTheEnd(LPDWORD got) {
     return TRUE;
 }
 
-// Ctrl+C at a console. Windows 7 fails either read with ERROR_OPERATION_ABORTED. Windows 8
-// to 11: ReadFile succeeds with no bytes and leaves the last error as it was (the console
-// host's tracker, "Console ReadFile canceled by Ctrl+C fails to set
-// ERROR_OPERATION_ABORTED"); ReadConsole succeeds with no characters and sets it to 995.
-BOOL Interrupted(bool console, bool ignored, LPDWORD got) {
+// Ctrl+C or Ctrl+Break at a console. Windows 7 fails either read with
+// ERROR_OPERATION_ABORTED. Windows 8 to 11: ReadFile succeeds with no bytes and leaves the
+// last error as it was (the console host's tracker, "Console ReadFile canceled by Ctrl+C
+// fails to set ERROR_OPERATION_ABORTED"); ReadConsole succeeds with no characters and sets it
+// to 995. An ignored Ctrl+C reaches no handler.
+BOOL Interrupted(bool console, bool ignored, DWORD event, LPDWORD got) {
     *got = 0;
     fake.handlerDue = !ignored;
+    fake.dueEvent = event;
     if (fake.version == Version::Windows7) return Fail(ERROR_OPERATION_ABORTED);
     if (console) fake.lastError = ERROR_OPERATION_ABORTED;
     return TRUE;
@@ -238,6 +284,7 @@ BOOL Interrupted(bool console, bool ignored, LPDWORD got) {
 BOOL Answer(bool console, LPVOID buffer, DWORD size, LPDWORD got) {
     CountCall(fake.reads);
     EXPECT_FALSE(fake.handlerDue) << "read again while the interrupt's handler ends the process";
+    fake.writtenAtRead.push_back(fake.out.size());
     if (fake.events.empty()) return AtTheEnd(got);
     const Event event = fake.events.front();
     fake.events.pop_front();
@@ -250,7 +297,9 @@ BOOL Answer(bool console, LPVOID buffer, DWORD size, LPDWORD got) {
         return Deliver(event.text, buffer, size, got);
     case Event::Interrupt:
     case Event::IgnoredInterrupt:
-        return Interrupted(console, event.what == Event::IgnoredInterrupt, got);
+        return Interrupted(console, event.what == Event::IgnoredInterrupt, CTRL_C_EVENT, got);
+    case Event::Break:
+        return Interrupted(console, false, CTRL_BREAK_EVENT, got);
     case Event::CtrlZEnter:
         // ReadConsole hands Ctrl+Z over as it is; ReadFile ends the input at it.
         return console ? DeliverUnits("\x1A\r\n", buffer, size, got) : TRUE;
@@ -265,6 +314,7 @@ BOOL Answer(bool console, LPVOID buffer, DWORD size, LPDWORD got) {
         // What the read then answers is not documented; the close event's handler, which
         // ends the process, is (SetConsoleCtrlHandler, CTRL_CLOSE_EVENT).
         fake.handlerDue = true;
+        fake.dueEvent = CTRL_CLOSE_EVENT;
         return Fail(ERROR_INVALID_HANDLE);
     }
     return FALSE;
@@ -296,10 +346,19 @@ BOOL WINAPI PeekNamedPipe(HANDLE, LPVOID, DWORD, LPDWORD, LPDWORD available, LPD
     return TRUE;
 }
 
-// The default handler's thread ends the process while the program waits.
+// The handlers' thread runs while the program waits: the program's own handlers first, then
+// the default one, which ends the process. A nonblocking pipe's reader reads meanwhile.
 void WINAPI Sleep(DWORD milliseconds) {
     fake.slept += milliseconds;
-    if (fake.handlerDue) ExitProcess(ControlCExit);
+    fake.errorRoom = SIZE_MAX;
+    if (!fake.handlerDue) return;
+    for (auto handler = fake.handlers.rbegin(); handler != fake.handlers.rend(); ++handler) {
+        if ((*handler)(fake.dueEvent)) {
+            fake.handlerDue = false;
+            return;
+        }
+    }
+    ExitProcess(ControlCExit);
 }
 
 BOOL WINAPI SetFilePointerEx(HANDLE, LARGE_INTEGER, PLARGE_INTEGER at, DWORD method) {
@@ -309,10 +368,20 @@ BOOL WINAPI SetFilePointerEx(HANDLE, LARGE_INTEGER, PLARGE_INTEGER at, DWORD met
     return TRUE;
 }
 
-// A write to standard output that takes nothing succeeds: a pipe in nonblocking mode whose
-// reader's buffer is full (WriteFile, named pipe type, read and wait modes: PIPE_NOWAIT).
+// A write that takes nothing, or less than it was given, succeeds: a pipe in nonblocking mode
+// whose reader's buffer is full, or has room for only a part (WriteFile, named pipe type,
+// read and wait modes: PIPE_NOWAIT).
 BOOL WINAPI WriteFile(HANDLE handle, LPCVOID bytes, DWORD size, LPDWORD done, LPOVERLAPPED) {
     *done = 0;
+    if (handle == Err) {
+        CountCall(fake.errorWrites);
+        if (fake.errorWriteError != 0) return Fail(fake.errorWriteError);
+        const auto taken = static_cast<DWORD>(std::min<std::size_t>(size, fake.errorRoom));
+        fake.errorRoom -= taken;
+        fake.err.append(static_cast<const char*>(bytes), taken);
+        *done = taken;
+        return TRUE;
+    }
     if (handle == Out) {
         CountCall(fake.writes);
         if (fake.fullWrites > 0) {
@@ -417,8 +486,10 @@ sys::WindowsCalls Scripted() {
     sys::WindowsCalls calls;
     calls.GetStdHandle = GetStdHandle;
     calls.GetFileType = GetFileType;
+    calls.GetFileInformationByHandleEx = GetFileInformationByHandleEx;
     calls.GetConsoleMode = GetConsoleMode;
     calls.SetConsoleMode = SetConsoleMode;
+    calls.SetConsoleCtrlHandler = SetConsoleCtrlHandler;
     calls.GetLastError = GetLastError;
     calls.ReadFile = ReadFile;
     calls.ReadConsoleW = ReadConsoleW;
@@ -609,6 +680,69 @@ const ReadRow ReadRows[] = {
      "I/O error 995.",
      0},
     {"NUL", Kind::Nul, {}, 0, Prompts(1, 1) + Tail("", "  0.00"), "", 0},
+    {"Ctrl+Break at a prompt",
+     Kind::Console,
+     {Line("4\r\n"), CtrlBreak},
+     ControlCExit,
+     Prompts(1, 2),
+     "",
+     1000},
+    // The console takes at most 4,094 characters of a line from a read of 4,096 units, then
+    // CR LF: a read that the line fills may have lost the rest of it, and is no number.
+    {"a line of 4,093 characters at a console",
+     Kind::Console,
+     {Line(std::string(4091, '0') + "12\r\n"), Line("-1\r\n"), Line("\r\n")},
+     0,
+     Prompts(1, 2) + Tail("12, ", " 12.00"),
+     "",
+     0},
+    {"a line that fills the console's read",
+     Kind::Console,
+     {Line(std::string(4092, '0') + "12\r\n")},
+     1,
+     Prompts(1, 1),
+     "I/O error 122.",
+     0},
+    {"a pasted line longer than the console takes",
+     Kind::Console,
+     {Line(std::string(4093, '0') + "12\r\n")},
+     1,
+     Prompts(1, 1),
+     "I/O error 122.",
+     0},
+    // A byte order mark pasted at the start: U+FEFF, the first unit of the first read.
+    {"a byte order mark at the start of a console's input",
+     Kind::Console,
+     {Line("\xEF\xBB\xBF"
+           "4\r\n"),
+      Line("-1\r\n"), Line("\r\n")},
+     0,
+     Mean4,
+     "",
+     0},
+    {"a byte order mark alone on the first line at a console",
+     Kind::Console,
+     {Line("\xEF\xBB\xBF\r\n"), Line("4\r\n"), Line("-1\r\n"), Line("\r\n")},
+     0,
+     Mean4,
+     "",
+     0},
+    {"a byte order mark later at a console",
+     Kind::Console,
+     {Line("4\r\n"), Line("\xEF\xBB\xBF"
+                          "5\r\n")},
+     1,
+     Prompts(1, 2),
+     Invalid,
+     0},
+    {"a byte order mark at the start of a pipe",
+     Kind::Pipe,
+     {Line("\xEF\xBB\xBF"
+           "4\n")},
+     0,
+     Mean4,
+     "",
+     0},
 };
 
 TEST(Windows, ReadsAsEachVersionAnswersThem) {
@@ -722,13 +856,16 @@ struct ModeRow {
     DWORD found;
     std::deque<Event> events;
     UINT status;
-    std::vector<DWORD> set; // each mode the program gave the console, in order
-    bool refused = false;   // SetConsoleMode fails
+    std::vector<DWORD> set;                   // each mode the program gave the console, in order
+    bool refused = false;                     // SetConsoleMode fails
+    std::optional<DWORD> left = std::nullopt; // the mode at the end, where not the one found
 };
 
 // The console's input mode is every program's at it: one that another program left without
-// line input (Enter gives a CR alone, nothing is echoed) is read by lines, and is left as it
-// was found, whether the run ends normally or with the report.
+// line input (Enter gives a CR alone, nothing is echoed), or with virtual-terminal input on
+// (the arrow keys come as escape sequences), is read by lines, and is left as it was found,
+// whether the run ends normally, with the report, or by Ctrl+C or Ctrl+Break, whose default
+// handler ends the process without the program's own end.
 const ModeRow ModeRows[] = {
     {"a console left without line input and echo",
      0x1F1,
@@ -740,24 +877,108 @@ const ModeRow ModeRows[] = {
     {"a console that reads by lines already", LinesMode, {Line("-1\r\n"), Line("\r\n")}, 0, {}},
     // A mode that cannot be set is the console's as it is: the reads go on in it.
     {"a console whose mode cannot be set", 0x1F1, {Line("-1\r\n"), Line("\r\n")}, 0, {}, true},
+    {"a console left with virtual-terminal input on",
+     0x3F7,
+     {Line("-1\r\n"), Line("\r\n")},
+     0,
+     {0x1F7, 0x3F7}},
+    {"Ctrl+C at a prompt, a console left without line input",
+     0x1F1,
+     {Line("4\r\n"), CtrlC},
+     ControlCExit,
+     {0x1F7, 0x1F1}},
+    {"Ctrl+Break at a prompt, the same",
+     0x1F1,
+     {Line("4\r\n"), CtrlBreak},
+     ControlCExit,
+     {0x1F7, 0x1F1}},
+    {"Ctrl+C in the closing wait, virtual-terminal input on",
+     0x3F7,
+     {Line("-1\r\n"), CtrlC},
+     ControlCExit,
+     {0x1F7, 0x3F7}},
+    // An ignored Ctrl+C reaches no handler: the reads go on by lines.
+    {"an ignored Ctrl+C, a console left without line input",
+     0x1F1,
+     {Line("4\r\n"), IgnoredCtrlC, Line("-1\r\n"), Line("\r\n")},
+     0,
+     {0x1F7, 0x1F1}},
+    // A console that is closing needs nothing back.
+    {"the console window closed, the same",
+     0x1F1,
+     {Line("4\r\n"), WindowClosed},
+     ControlCExit,
+     {0x1F7},
+     false,
+     0x1F7},
+    {"Ctrl+C at a console that reads by lines already", LinesMode, {CtrlC}, ControlCExit, {}},
 };
 
 TEST(Windows, TheConsoleIsReadByLinesAndLeftAsItWasFound) {
-    for (const auto& row : ModeRows) {
+    for (const auto version : {Version::Windows7, Version::Windows8To11}) {
+        for (const auto& row : ModeRows) {
+            SCOPED_TRACE(std::string(row.name) +
+                         (version == Version::Windows7 ? ", Windows 7" : ", Windows 8 to 11"));
+            FakeWindows windows;
+            windows.version = version;
+            windows.inputMode = row.found;
+            windows.events = row.events;
+            windows.modeRefused = row.refused;
+            EXPECT_EQ(RunScripted(std::move(windows)), row.status);
+            EXPECT_EQ(fake.modesSet, row.set);
+            EXPECT_EQ(fake.inputMode, row.left.value_or(row.found));
+            // A handler only where there is a mode to put back, and one.
+            EXPECT_EQ(fake.handlers.size(), row.set.empty() ? 0u : 1u);
+        }
+    }
+}
+
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding): the fields in the order a row reads
+struct ErrorRow {
+    const char* name;
+    Kind error;
+    std::size_t room; // at first; after each wait, room for everything
+    DWORD writeError; // each write fails so
+    bool whole;       // the report arrives whole; else nothing of it
+    DWORD slept;
+};
+
+// The report is written whole, as standard output is: a partial write goes on, a nonblocking
+// pipe with no room is waited out, a write that fails ends it.
+const ErrorRow ErrorRows[] = {
+    {"a nonblocking pipe with no room", Kind::Pipe, 0, 0, true, sys::PipeRetryWait},
+    {"a nonblocking pipe with room for 40 bytes", Kind::Pipe, 40, 0, true, sys::PipeRetryWait},
+    {"a pipe with room for more than the report", Kind::Pipe, 1000, 0, true, 0},
+    {"a file that takes nothing", Kind::File, 0, 0, false, 0},
+    {"a pipe whose reader has gone", Kind::Pipe, SIZE_MAX, ERROR_NO_DATA, false, 0},
+};
+
+TEST(Windows, TheReportIsWrittenWhole) {
+    FakeWindows reference;
+    reference.input = Kind::File;
+    reference.events = {Line("x\r\n")};
+    RunScripted(reference);
+    const std::string report = fake.err;
+    ASSERT_EQ(Message(report), Invalid);
+    for (const auto& row : ErrorRows) {
         SCOPED_TRACE(row.name);
-        FakeWindows windows;
-        windows.inputMode = row.found;
-        windows.events = row.events;
-        windows.modeRefused = row.refused;
-        EXPECT_EQ(RunScripted(std::move(windows)), row.status);
-        EXPECT_EQ(fake.modesSet, row.set);
-        EXPECT_EQ(fake.inputMode, row.found);
+        FakeWindows windows = reference;
+        windows.error = row.error;
+        windows.errorRoom = row.room;
+        windows.errorWriteError = row.writeError;
+        EXPECT_EQ(RunScripted(std::move(windows)), 1u);
+        EXPECT_EQ(fake.err, row.whole ? report : "");
+        EXPECT_EQ(fake.slept, row.slept);
+        // Each of the report's two writes is given up at its first failure.
+        if (row.writeError != 0) {
+            EXPECT_EQ(fake.errorWrites, 2);
+        }
     }
 }
 
 struct CodePageRow {
     const char* name;
-    bool errorConsole;
+    Kind error;
     UINT consoleOutputCodePage; // 0: the process has no console
     UINT oemCodePage;
     std::wstring file;
@@ -774,24 +995,24 @@ const std::wstring Czech = L"p\u0159\u00EDklad.exe";
 const std::string CzechIn852 = "p\xFD\xA1klad.exe";
 const std::string CzechInUtf8 = "p\xC5\x99\xC3\xADklad.exe";
 const CodePageRow CodePageRows[] = {
-    {"a console showing UTF-8", true, CP_UTF8, 437, Greek, "\xCE\x93\xC3\x87\xC2\xAB.exe"},
-    {"a console showing code page 437", true, 437, 437, Greek, InCodePage437},
-    {"a console showing code page 437, a character it lacks", true, 437, 437, Czech,
+    {"a console showing UTF-8", Kind::Console, CP_UTF8, 437, Greek, "\xCE\x93\xC3\x87\xC2\xAB.exe"},
+    {"a console showing code page 437", Kind::Console, 437, 437, Greek, InCodePage437},
+    {"a console showing code page 437, a character it lacks", Kind::Console, 437, 437, Czech,
      "p?\xA1klad.exe"},
-    {"a console showing code page 852", true, 852, 437, Czech, CzechIn852},
-    {"a console showing UTF-8, a Czech name", true, CP_UTF8, 852, Czech, CzechInUtf8},
-    {"a console showing GB18030", true, 54936, 852, Czech,
+    {"a console showing code page 852", Kind::Console, 852, 437, Czech, CzechIn852},
+    {"a console showing UTF-8, a Czech name", Kind::Console, CP_UTF8, 852, Czech, CzechInUtf8},
+    {"a console showing GB18030", Kind::Console, 54936, 852, Czech,
      std::string("p\x81\x30\x94\x30\xA8\xAAklad.exe")},
     // Its form holds escape sequences, which would reach the screen: one '?'.
-    {"a console showing ISO-2022-JP", true, 50220, 932, L"\u3042.exe", "?.exe"},
-    {"a file, from a console showing UTF-8", false, CP_UTF8, 852, Czech, CzechInUtf8},
-    {"a file, from a console showing code page 437", false, 437, 852, Greek, InCodePage437},
-    {"a file, from a console showing code page 852", false, 852, 437, Czech, CzechIn852},
-    {"a file, from a process with no console", false, 0, 852, Czech, CzechIn852},
-    {"a console whose code page cannot be told", true, 0, 852, Czech, CzechIn852},
+    {"a console showing ISO-2022-JP", Kind::Console, 50220, 932, L"\u3042.exe", "?.exe"},
+    {"a file, from a console showing UTF-8", Kind::File, CP_UTF8, 852, Czech, CzechInUtf8},
+    {"a file, from a console showing code page 437", Kind::File, 437, 852, Greek, InCodePage437},
+    {"a file, from a console showing code page 852", Kind::File, 852, 437, Czech, CzechIn852},
+    {"a file, from a process with no console", Kind::File, 0, 852, Czech, CzechIn852},
+    {"a console whose code page cannot be told", Kind::Console, 0, 852, Czech, CzechIn852},
     // A conversion that fails (here for a code page that no system has) gives one '?'.
-    {"a conversion that fails", true, 12345, 852, Czech, "p??klad.exe"},
-    {"a character past the BMP", true, 437, 437, L"\U0001D11E.exe", "?.exe"},
+    {"a conversion that fails", Kind::Console, 12345, 852, Czech, "p??klad.exe"},
+    {"a character past the BMP", Kind::Console, 437, 437, L"\U0001D11E.exe", "?.exe"},
 };
 
 struct ModuleRow {
@@ -828,7 +1049,7 @@ TEST(Windows, TheReportIsInTheCodePageItIsShownIn) {
         FakeWindows windows;
         windows.input = Kind::File;
         windows.events = {Line("x\r\n")};
-        windows.errorConsole = row.errorConsole;
+        windows.error = row.error;
         windows.consoleOutputCodePage = row.consoleOutputCodePage;
         windows.oemCodePage = row.oemCodePage;
         windows.path = L"C:\\prumer\\" + row.file;
@@ -836,6 +1057,61 @@ TEST(Windows, TheReportIsInTheCodePageItIsShownIn) {
         const std::string head = "Exception EInOutError in module ";
         EXPECT_EQ(fake.err.substr(0, head.size() + row.shown.size() + 4),
                   head + row.shown + " at ");
+    }
+}
+
+struct TerminalRow {
+    const char* name;
+    std::wstring pipeName; // standard output's and standard error's, as the system gives it
+    bool terminal;
+    bool refused = false; // the name cannot be asked
+};
+
+// Git Bash's, MSYS2's and Cygwin's mintty hands a native program pipes whose names say that
+// they are a terminal's (mintty's tracker #56 and #1159; ripgrep's #94 explains the names).
+const TerminalRow TerminalRows[] = {
+    {"Git Bash's and MSYS2's", L"\\msys-1888ae32e00d56aa-pty0-to-master", true},
+    {"Cygwin's", L"\\cygwin-e022582115c10879-pty12-to-master", true},
+    {"a terminal's input pipe", L"\\msys-1888ae32e00d56aa-pty3-from-master", true},
+    {"an anonymous pipe's", L"\\Device\\NamedPipe\\Win32Pipes.000012a4.00000002", false},
+    {"more after the name", L"\\msys-1888ae32e00d56aa-pty0-to-master-2", false},
+    {"no installation key", L"\\msys--pty0-to-master", false},
+    {"a key that is not hexadecimal", L"\\msys-1888ae32g00d56aa-pty0-to-master", false},
+    {"no terminal number", L"\\msys-1888ae32e00d56aa-pty-to-master", false},
+    {"a word before the runtime's", L"\\my-msys-1888ae32e00d56aa-pty0-to-master", false},
+    {"no leading backslash", L"msys-1888ae32e00d56aa-pty0-to-master", false},
+    {"a name too long for its room", L"\\msys-" + std::wstring(300, L'a') + L"-pty0-to-master",
+     false},
+    {"a name that cannot be asked", L"\\msys-1888ae32e00d56aa-pty0-to-master", false, true},
+};
+
+// A terminal's pipe gets each statement as it ends, so that each prompt is shown before its
+// answer is read, and the report in UTF-8, mintty's charset; any other pipe is buffered and
+// gets the report in the console's code page.
+TEST(Windows, ATerminalsPipeIsATerminal) {
+    for (const auto& row : TerminalRows) {
+        SCOPED_TRACE(row.name);
+        FakeWindows windows;
+        windows.input = Kind::Pipe;
+        windows.output = Kind::Pipe;
+        windows.error = Kind::Pipe;
+        windows.outputName = windows.errorName = row.pipeName;
+        windows.namesRefused = row.refused;
+        windows.consoleOutputCodePage = 852;
+        windows.path = L"C:\\prumer\\" + Czech;
+        windows.events = {Line("4\n"), Line("-1\n")};
+        FakeWindows failing = windows;
+        EXPECT_EQ(RunScripted(std::move(windows)), 0u);
+        EXPECT_EQ(fake.out, Mean4);
+        const std::vector<std::size_t> shown = {Prompts(1, 1).size(), Prompts(1, 2).size(),
+                                                Mean4.size()};
+        EXPECT_EQ(fake.writtenAtRead, row.terminal ? shown : std::vector<std::size_t>(3, 0));
+
+        failing.events = {Line("x\n")};
+        EXPECT_EQ(RunScripted(std::move(failing)), 1u);
+        const std::string head =
+            "Exception EInOutError in module " + (row.terminal ? CzechInUtf8 : CzechIn852) + " at ";
+        EXPECT_EQ(fake.err.substr(0, head.size()), head);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "console/system.hpp"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -36,6 +37,11 @@ Source source = Source::Other;
 std::optional<DWORD> foundInputMode;
 // Standard output is a pipe, which may be in nonblocking mode.
 bool outputPipe = false;
+// Nothing has been read from a console yet.
+bool consoleUnread = true;
+
+// What a byte order mark at the start of a console's input comes as.
+constexpr wchar_t ByteOrderMark = 0xFEFF;
 
 bool Usable(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
@@ -48,12 +54,83 @@ std::optional<DWORD> ConsoleMode(HANDLE handle) {
     return mode;
 }
 
+void PutModeBack() {
+    if (foundInputMode)
+        windows.SetConsoleMode(windows.GetStdHandle(STD_INPUT_HANDLE), *foundInputMode);
+}
+
+// Ctrl+C and Ctrl+Break end the process through the default handler, which skips the
+// program's own end, so the console's mode is put back here first; FALSE hands the event on
+// to that handler, which ends the process with the system's own status. A console that is
+// closing needs nothing back. This runs on a thread of the system's, while the program waits
+// in a read: the mode it puts back was set before the handler was added, and never changes.
+BOOL WINAPI GiveTheConsoleBack(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) PutModeBack();
+    return FALSE;
+}
+
 // A console that another program left without line input would hand over each key as it is
-// typed, Enter as a CR alone, and echo nothing: reading lines there would wait for ever. If
+// typed, Enter as a CR alone, and echo nothing: reading lines there would wait for ever. One
+// left with virtual-terminal input on would hand the arrow keys over as escape sequences. If
 // the mode cannot be set, the reads go on in the mode there is.
 void ReadByLines(HANDLE input, DWORD mode) {
-    const DWORD wanted = mode | LineInputModes;
-    if (wanted != mode && windows.SetConsoleMode(input, wanted) != 0) foundInputMode = mode;
+    const DWORD wanted = (mode | LineInputModes) & ~VirtualTerminalInput;
+    if (wanted != mode && windows.SetConsoleMode(input, wanted) != 0) {
+        foundInputMode = mode;
+        // Were it refused, an interrupt would leave the console as the program set it, as
+        // before this handler.
+        (void)windows.SetConsoleCtrlHandler(GiveTheConsoleBack, TRUE);
+    }
+}
+
+bool TakeText(std::wstring_view& name, std::wstring_view part) {
+    if (!name.starts_with(part)) return false;
+    name.remove_prefix(part.size());
+    return true;
+}
+
+// At least one character that passes the test.
+template <class Test> bool TakeRun(std::wstring_view& name, Test test) {
+    std::size_t length = 0;
+    while (length < name.size() && test(name[length]))
+        ++length;
+    name.remove_prefix(length);
+    return length > 0;
+}
+
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+bool IsHexDigit(wchar_t c) {
+    return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+// Git Bash's, MSYS2's and Cygwin's terminal (mintty) starts a native program without a
+// console: its standard streams are named pipes, whose names say that they are the
+// terminal's: \msys-<hex>-pty<N>-from-master for input and ...-to-master for output and
+// error, cygwin- in place of msys- under Cygwin.
+bool IsTerminalName(std::wstring_view name) {
+    return TakeText(name, L"\\") && (TakeText(name, L"msys-") || TakeText(name, L"cygwin-")) &&
+           TakeRun(name, IsHexDigit) && TakeText(name, L"-pty") && TakeRun(name, IsDigit) &&
+           (name == L"-to-master" || name == L"-from-master");
+}
+
+// Whether a pipe is such a terminal's, by the name GetFileInformationByHandleEx gives it. A
+// name too long for the room here is some other pipe's, and a pipe that cannot be asked is
+// taken for what it is, a pipe.
+bool IsTerminal(HANDLE pipe) {
+    constexpr std::size_t NameMax = 128;
+    constexpr std::size_t NameAt = offsetof(FILE_NAME_INFO, FileName);
+    alignas(FILE_NAME_INFO) unsigned char info[NameAt + NameMax * sizeof(wchar_t)] = {};
+    if (windows.GetFileInformationByHandleEx(pipe, FileNameInfo, info, sizeof info) == 0)
+        return false;
+    DWORD bytes = 0;
+    std::memcpy(&bytes, info + offsetof(FILE_NAME_INFO, FileNameLength), sizeof bytes);
+    if (bytes > NameMax * sizeof(wchar_t)) return false;
+    wchar_t name[NameMax];
+    std::memcpy(name, info + NameAt, bytes);
+    return IsTerminalName({name, bytes / sizeof(wchar_t)});
 }
 
 // No handle, or a type that cannot be told, makes a stream unusable.
@@ -148,17 +225,36 @@ UINT ReportCodePage() {
     return windows.GetOEMCP();
 }
 
-// A byte for each UTF-16 unit of a console read, in place: the units stand at the start of
-// `block`, two bytes each, and unit i becomes byte i, which lies before unit i + 1. A unit
-// below 0x80 is the byte it is; any other is one byte that is not blank, as an OEM code page
-// gives a character beyond ASCII, and no number text holds one.
+// Unit i of a console read, whose units stand at the start of `block`, two bytes each.
+wchar_t UnitAt(std::span<const char> block, std::size_t i) {
+    wchar_t unit = 0;
+    std::memcpy(&unit, block.data() + i * sizeof unit, sizeof unit);
+    return unit;
+}
+
+// A byte for each UTF-16 unit of a console read, in place: unit i becomes byte i or i - 1,
+// which lies before unit i + 1. A unit below 0x80 is the byte it is; any other is one byte
+// that is not blank, as an OEM code page gives a character beyond ASCII, and no number text
+// holds one. A byte order mark as the very first unit is no part of the input, as it is not
+// at the start of a file (console.cpp), where it comes as bytes.
 std::size_t Narrow(std::span<char> block, std::size_t units) {
-    for (std::size_t i = 0; i < units; ++i) {
-        wchar_t unit = 0;
-        std::memcpy(&unit, block.data() + i * sizeof unit, sizeof unit);
-        block[i] = unit < 0x80 ? static_cast<char>(unit) : NotAscii;
+    const std::size_t skipped =
+        consoleUnread && units > 0 && UnitAt(block, 0) == ByteOrderMark ? 1 : 0;
+    consoleUnread = false;
+    for (std::size_t i = skipped; i < units; ++i) {
+        const wchar_t unit = UnitAt(block, i);
+        block[i - skipped] = unit < 0x80 ? static_cast<char>(unit) : NotAscii;
     }
-    return units;
+    return units - skipped;
+}
+
+// A read that the line filled to the read's size: the console has not taken the rest of
+// that line. Wine hands a longer line over in several reads instead, of which only the last
+// ends the line.
+bool FilledByALine(std::span<const char> block, DWORD got, DWORD units) {
+    if (got < units) return false;
+    const wchar_t last = UnitAt(block, got - 1);
+    return last == L'\n' || last == L'\r';
 }
 
 // A console is read with ReadConsoleW, not with ReadFile as everything else is. On Windows 8
@@ -182,7 +278,13 @@ std::optional<Transfer> FromConsole(HANDLE input, std::span<char> block) {
     DWORD got = 0;
     const DWORD units = Clamp(block.size() / sizeof(wchar_t));
     const bool read = windows.ReadConsoleW(input, block.data(), units, &got, nullptr) != 0;
-    if (read && got > 0) return Transfer{Narrow(block, got < units ? got : units), 0};
+    if (read && got > 0) {
+        if (FilledByALine(block, got, units)) return Transfer{0, LineTooLong};
+        // A line of a byte order mark alone brings nothing to read yet.
+        const std::size_t bytes = Narrow(block, got < units ? got : units);
+        if (bytes > 0) return Transfer{bytes, 0};
+        return std::nullopt;
+    }
     const DWORD error = read ? DWORD{ERROR_OPERATION_ABORTED} : windows.GetLastError();
     windows.Sleep(InterruptWait);
     if (error == ERROR_OPERATION_ABORTED) return std::nullopt;
@@ -260,6 +362,7 @@ void StartUp(const char*) {
     source = Source::Other;
     foundInputMode.reset();
     outputPipe = false;
+    consoleUnread = true;
 }
 
 Opened OpenInput() {
@@ -307,33 +410,49 @@ std::int32_t SeekInput(std::uint64_t offset) {
     return 0;
 }
 
+// A terminal's pipe is a terminal: what is written there goes out statement by statement,
+// as at a console, so that each prompt is shown before the read that waits for its answer.
 Opened OpenOutput() {
-    const auto type = TypeOf(windows.GetStdHandle(STD_OUTPUT_HANDLE));
+    auto* const output = windows.GetStdHandle(STD_OUTPUT_HANDLE);
+    const auto type = TypeOf(output);
     outputPipe = type == FILE_TYPE_PIPE;
+    if (outputPipe && IsTerminal(output)) return {StreamKind::Device, 0};
     return KindOf(type, OutputUnusable);
 }
 
-// A pipe in nonblocking mode whose reader's buffer is full takes nothing and says so by
-// success: it is tried again after a short wait, as a pipe in blocking mode would wait.
-// Anywhere else a write that takes nothing would take nothing again: it is a failure.
-Transfer Write(std::span<const char> bytes) {
-    auto* const output = windows.GetStdHandle(STD_OUTPUT_HANDLE);
+// One write that moves at least one byte, or fails. A pipe in nonblocking mode whose
+// reader's buffer is full takes nothing and says so by success: it is tried again after a
+// short wait, as a pipe in blocking mode would wait. Anywhere else a write that takes
+// nothing would take nothing again: it is a failure.
+Transfer WriteSome(HANDLE handle, std::span<const char> bytes, bool pipe) {
     for (;;) {
         DWORD done = 0;
-        if (!windows.WriteFile(output, bytes.data(), Clamp(bytes.size()), &done, nullptr))
+        if (!windows.WriteFile(handle, bytes.data(), Clamp(bytes.size()), &done, nullptr))
             return {0, static_cast<std::int32_t>(windows.GetLastError())};
         if (done > 0) return {done, 0};
-        if (!outputPipe) return {0, ERROR_WRITE_FAULT};
+        if (!pipe) return {0, ERROR_WRITE_FAULT};
         windows.Sleep(PipeRetryWait);
     }
 }
 
+Transfer Write(std::span<const char> bytes) {
+    return WriteSome(windows.GetStdHandle(STD_OUTPUT_HANDLE), bytes, outputPipe);
+}
+
+// The report is written whole, as standard output is, or until a write fails. A terminal's
+// pipe shows it in UTF-8, the charset of Git Bash's and MSYS2's mintty.
 void WriteError(std::string_view text) {
     auto* const error = windows.GetStdHandle(STD_ERROR_HANDLE);
     if (!Usable(error)) return;
-    const std::string report = Convert(Widen(text, CP_UTF8), ReportCodePage());
-    DWORD done = 0;
-    windows.WriteFile(error, report.data(), static_cast<DWORD>(report.size()), &done, nullptr);
+    const bool pipe = windows.GetFileType(error) == FILE_TYPE_PIPE;
+    const UINT codePage = pipe && IsTerminal(error) ? CP_UTF8 : ReportCodePage();
+    const std::string report = Convert(Widen(text, CP_UTF8), codePage);
+    std::string_view rest = report;
+    while (!rest.empty()) {
+        const auto done = WriteSome(error, rest, pipe);
+        if (done.error != 0) return;
+        rest.remove_prefix(done.count);
+    }
 }
 
 std::string_view ModuleName() {
@@ -352,8 +471,7 @@ std::uintptr_t ImageBase() {
 }
 
 void Exit(int status) {
-    if (foundInputMode)
-        windows.SetConsoleMode(windows.GetStdHandle(STD_INPUT_HANDLE), *foundInputMode);
+    PutModeBack();
     windows.ExitProcess(static_cast<UINT>(status));
     // The table's entry loses ExitProcess's promise never to return.
     __builtin_trap();

@@ -13,8 +13,11 @@ namespace sys {
 struct WindowsCalls {
     decltype(&::GetStdHandle) GetStdHandle = ::GetStdHandle;
     decltype(&::GetFileType) GetFileType = ::GetFileType;
+    decltype(&::GetFileInformationByHandleEx) GetFileInformationByHandleEx =
+        ::GetFileInformationByHandleEx;
     decltype(&::GetConsoleMode) GetConsoleMode = ::GetConsoleMode;
     decltype(&::SetConsoleMode) SetConsoleMode = ::SetConsoleMode;
+    decltype(&::SetConsoleCtrlHandler) SetConsoleCtrlHandler = ::SetConsoleCtrlHandler;
     decltype(&::GetLastError) GetLastError = ::GetLastError;
     decltype(&::ReadFile) ReadFile = ::ReadFile;
     decltype(&::ReadConsoleW) ReadConsoleW = ::ReadConsoleW;
@@ -46,5 +49,14 @@ inline constexpr DWORD PipeRetryWait = 10;
 // line and ends it with CR LF, and Ctrl+C is an interrupt, not a byte.
 inline constexpr DWORD LineInputModes =
     ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+// Virtual-terminal input (ENABLE_VIRTUAL_TERMINAL_INPUT, Windows 10 and later), which editors
+// and shells' line editors can leave on: a line read in it hands the arrow keys over as
+// escape sequences, so that 12, Left, 5 would read as 12.
+inline constexpr DWORD VirtualTerminalInput = 0x200;
+
+// A console takes no more of a line than the read asks for, less its CR LF: the rest of a
+// longer line, typed or pasted, is not taken. A read that the line filled so fails with this
+// code (ERROR_INSUFFICIENT_BUFFER), since what the console kept is not what was typed.
+inline constexpr DWORD LineTooLong = ERROR_INSUFFICIENT_BUFFER;
 
 } // namespace sys
