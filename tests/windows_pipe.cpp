@@ -3,7 +3,8 @@
 // broken-pipe error, and exits with the program's exit status. A pipe from outside Wine ends
 // with a read of no bytes instead.
 //
-// Usage: windows_pipe [--messages | --empty-messages | --nowait] PROGRAM
+// Usage: windows_pipe [--messages | --empty-messages | --nowait | --terminal | --error-room N]
+//        PROGRAM
 // By default the pipe is an anonymous one, as a Windows shell's "|" gives it. With
 // --messages it is a named pipe in message mode, and each line of the input (with its line
 // feed) is one message: a reader gets at most one message a read, and a message longer than
@@ -13,11 +14,22 @@
 // Bash, MSYS2 and Cygwin can leave a pipe they share: a read that finds nothing yet fails at
 // once with ERROR_NO_DATA. Its writer is silent for a second before it writes; at the end,
 // standard error gets the program's processor time, "processor time: N ms".
+// With --terminal the program's streams are named pipes named as those of Git Bash's
+// terminal, mintty (\\.\pipe\msys-<hex>-pty0-from-master for input, ...-to-master for
+// output and error): each line of the input is written only once the program has written
+// one more prompt than there were lines before it, as a person at the terminal answers, and
+// standard error says "no prompt before line N" where it waited for one in vain. What the
+// program wrote there comes out on standard output at the end.
+// With --error-room N the program's standard error is a pipe in nonblocking mode, filled
+// before the program starts but for room for N bytes; its reader reads it a second after the
+// program has started, and then to its end. What the program wrote there comes out on
+// standard error, followed by the program's processor time.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -59,6 +71,43 @@ unsigned long long ProcessorMilliseconds(HANDLE process) {
     return (ticks(kernel) + ticks(user)) / 10000; // in units of 100 ns
 }
 
+// As they are: the C library's streams would write each LF as CR LF.
+void WriteAll(HANDLE handle, std::string_view bytes) {
+    DWORD put = 0;
+    while (!bytes.empty() &&
+           WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+           put > 0)
+        bytes.remove_prefix(put);
+}
+
+// The number of a pipe's bytes that can be read now, or nothing once its writers have gone.
+bool Available(HANDLE reader, DWORD& bytes) {
+    return PeekNamedPipe(reader, nullptr, 0, nullptr, &bytes, nullptr) != 0;
+}
+
+// Takes in what the pipe holds now; false once its writers have gone.
+bool TakeIn(HANDLE reader, std::string& said) {
+    DWORD bytes = 0;
+    if (!Available(reader, bytes)) return false;
+    while (bytes > 0) {
+        char chunk[4096];
+        DWORD got = 0;
+        if (!ReadFile(reader, chunk, bytes < sizeof chunk ? bytes : sizeof chunk, &got, nullptr))
+            return false;
+        said.append(chunk, got);
+        bytes -= got;
+    }
+    return true;
+}
+
+std::size_t Prompts(std::string_view said) {
+    std::size_t count = 0;
+    for (auto at = said.find("cislo: "); at != std::string_view::npos;
+         at = said.find("cislo: ", at + 1))
+        ++count;
+    return count;
+}
+
 std::string AllInput() {
     std::string all;
     char bytes[4096];
@@ -82,6 +131,91 @@ void Feed(HANDLE writer, std::string_view input, bool messages, bool empty) {
     }
 }
 
+// A pair of named pipes named as mintty's: `input` for the program to read from and
+// `output` for it to write to, inherited; `writer` and `reader` this program's ends.
+bool TerminalPipes(HANDLE& input, HANDLE& writer, HANDLE& output, HANDLE& reader) {
+    const std::wstring name =
+        L"\\\\.\\pipe\\msys-" + std::to_wstring(GetCurrentProcessId()) + L"ab12cd34-pty0-";
+    writer = CreateNamedPipeW((name + L"from-master").c_str(), PIPE_ACCESS_OUTBOUND,
+                              PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
+    reader = CreateNamedPipeW((name + L"to-master").c_str(), PIPE_ACCESS_INBOUND,
+                              PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
+    if (writer == INVALID_HANDLE_VALUE || reader == INVALID_HANDLE_VALUE) return false;
+    input = CreateFileW((name + L"from-master").c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
+                        &inherited, OPEN_EXISTING, 0, nullptr);
+    output = CreateFileW((name + L"to-master").c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
+                         &inherited, OPEN_EXISTING, 0, nullptr);
+    return input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE;
+}
+
+// Answers each prompt with a line of the input, as a person at the terminal would; then
+// closes the program's input and takes in the rest of what it writes.
+std::string Converse(HANDLE writer, HANDLE reader, std::string_view input) {
+    std::string said;
+    std::size_t lines = 0;
+    while (!input.empty()) {
+        const auto end = input.find('\n');
+        const auto size = end == std::string_view::npos ? input.size() : end + 1;
+        // A prompt that has not come in five seconds will not come before the answer.
+        bool open = true;
+        for (int waited = 0; open && Prompts(said) <= lines && waited < 500; ++waited) {
+            open = TakeIn(reader, said);
+            if (Prompts(said) <= lines) Sleep(10);
+        }
+        ++lines;
+        if (Prompts(said) < lines) (void)std::fprintf(stderr, "no prompt before line %zu\n", lines);
+        DWORD put = 0;
+        WriteFile(writer, input.data(), static_cast<DWORD>(size), &put, nullptr);
+        input.remove_prefix(size);
+    }
+    CloseHandle(writer);
+    while (TakeIn(reader, said))
+        Sleep(10);
+    return said;
+}
+
+// A pipe in nonblocking mode with room for `room` bytes: `writer` for the program, inherited,
+// and `reader`, this program's, which holds the bytes that fill the rest, `filled` of them.
+bool NarrowPipe(HANDLE& reader, HANDLE& writer, DWORD room, DWORD& filled) {
+    if (!CreatePipe(&reader, &writer, &inherited, 4096)) return false;
+    if (!SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0)) return false;
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    if (!SetNamedPipeHandleState(writer, &mode, nullptr, nullptr)) return false;
+    filled = 0;
+    for (DWORD chunk = 4096; chunk > 0; chunk /= 2) {
+        const std::string bytes(chunk, 'f');
+        DWORD put = 0;
+        while (WriteFile(writer, bytes.data(), chunk, &put, nullptr) && put > 0)
+            filled += put;
+    }
+    std::string made(room, '\0');
+    DWORD got = 0;
+    if (room > 0 && (!ReadFile(reader, made.data(), room, &got, nullptr) || got != room))
+        return false;
+    filled -= room;
+    return true;
+}
+
+// A second after the program has started, reads the narrow pipe to its end (the program has
+// ended), then writes what the program wrote there to standard error, and its processor
+// time; returns its exit status.
+int Drain(const PROCESS_INFORMATION& child, HANDLE reader, HANDLE writer, DWORD filled) {
+    CloseHandle(writer);
+    Sleep(1000);
+    std::string said;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(reader, chunk, sizeof chunk, &got, nullptr))
+        said.append(chunk, got);
+    DWORD status = 5;
+    WaitForSingleObject(child.hProcess, INFINITE);
+    GetExitCodeProcess(child.hProcess, &status);
+    said.erase(0, filled);
+    WriteAll(GetStdHandle(STD_ERROR_HANDLE), said);
+    (void)std::fprintf(stderr, "processor time: %llu ms\n", ProcessorMilliseconds(child.hProcess));
+    return static_cast<int>(status);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -89,31 +223,44 @@ int wmain(int argc, wchar_t** argv) {
     const bool empty = option == L"--empty-messages";
     const bool messages = empty || option == L"--messages";
     const bool nowait = option == L"--nowait";
-    if (argc != 2 && !messages && !nowait) return 2;
+    const bool terminal = option == L"--terminal";
+    const bool narrow = argc == 4 && std::wstring_view(argv[1]) == L"--error-room";
+    if (argc != 2 && !messages && !nowait && !terminal && !narrow) return 2;
     const wchar_t* program = argv[argc - 1];
-    HANDLE reader = nullptr, writer = nullptr;
-    const bool made = messages ? MessagePipe(reader, writer)
-                      : nowait ? NonblockingPipe(reader, writer)
-                               : AnonymousPipe(reader, writer);
+    HANDLE reader = nullptr, writer = nullptr, output = nullptr, said = nullptr;
+    DWORD filled = 0;
+    const bool made = messages   ? MessagePipe(reader, writer)
+                      : nowait   ? NonblockingPipe(reader, writer)
+                      : terminal ? TerminalPipes(reader, writer, output, said)
+                      : narrow
+                          ? NarrowPipe(said, output, std::wcstoul(argv[2], nullptr, 10), filled)
+                          : AnonymousPipe(reader, writer);
     if (!made) return 3;
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = reader;
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = narrow ? GetStdHandle(STD_INPUT_HANDLE) : reader;
+    startup.hStdOutput = terminal ? output : GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = terminal || narrow ? output : GetStdHandle(STD_ERROR_HANDLE);
     std::wstring line = L"\"" + std::wstring(program) + L"\"";
     PROCESS_INFORMATION child{};
     if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &child))
         return 4;
+    if (narrow) return Drain(child, said, output, filled);
     CloseHandle(reader);
+    if (output != nullptr) CloseHandle(output);
 
     const std::string input = AllInput();
-    if (nowait) Sleep(1000);
-    Feed(writer, input, messages, empty);
-    CloseHandle(writer);
+    if (terminal) {
+        const std::string shown = Converse(writer, said, input);
+        WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), shown);
+    } else {
+        if (nowait) Sleep(1000);
+        Feed(writer, input, messages, empty);
+        CloseHandle(writer);
+    }
 
     DWORD status = 5;
     WaitForSingleObject(child.hProcess, INFINITE);

@@ -343,6 +343,14 @@ class WineConsoleWindow(unittest.TestCase):
                                  "Prumer je:   4.00", "", "", "input mode 1F1"])
         self.assertEqual(status, 0)
 
+    def test_ctrl_c_gives_the_console_back(self):
+        # The console's mode is its parent's too. Ctrl+C ends the program through the default
+        # handler, which skips the program's own end: the mode is put back before it.
+        lines, status = self.run_typed((0, "Zadej 1 cislo: ", "4"),
+                                       (1, "Zadej 2 cislo: ", ("ctrl+c",)), input_mode=0x1F1)
+        self.assertEqual(lines, ["Zadej 1 cislo: 4", "Zadej 2 cislo:", "input mode 1F1"])
+        self.assertIn(status, [0, 0xC000013A])
+
     def test_ctrl_z_then_enter_ends_the_input(self):
         # ReadConsoleW hands the line over with the character 26, which the console shows as
         # ^Z.

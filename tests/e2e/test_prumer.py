@@ -34,6 +34,9 @@ NORMAL_RUNS = [
     ("a long run of leading zeros", b"+" + b"0" * 100000 + b"5\n-1\n", prompts(1, 2) + tail(b"5, ", b"  5.00")),
     ("the closing wait takes one line of several", b"4\n-1\nclosing\nmore\nlines\n",
      prompts(1, 2) + tail(b"4, ", b"  4.00")),
+    # As Notepad saves UTF-8, and Windows PowerShell 5.1 pipes it with a UTF-8 $OutputEncoding.
+    ("a byte order mark at the start", b"\xef\xbb\xbf4\r\n-1\r\n",
+     prompts(1, 2) + tail(b"4, ", b"  4.00")),
 ]
 
 
@@ -82,6 +85,56 @@ class NormalRuns(unittest.TestCase):
                          (prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), 0))
         self.assertIsNotNone(said, proc.stderr)
         self.assertLess(int(said[1]), 250, "a second's wait took that much processor time")
+
+    @unittest.skipUnless(ON_WINE, "only a Windows program makes a Windows pipe")
+    def test_git_bashs_terminal(self):
+        # Git Bash's and MSYS2's terminal, mintty, hands a native program named pipes whose
+        # names say that they are a terminal's. Each line is written once its prompt has come
+        # (the helper says on standard error where one did not come), and the report is in
+        # UTF-8, mintty's charset, whatever the code page of the console Wine has.
+        require_locale(self, "cs_CZ.UTF-8")
+        name = "pr\u016fm\u011br.exe"
+        rows = [
+            ("the typical road", b"4\n7\n-1\n", prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), 0),
+            ("an invalid number", b"x\n", prompts(1, 1), 1),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            copy = os.path.join(folder, name)
+            shutil.copy2(PROGRAM, copy)
+            for row, data, out, status in rows:
+                with self.subTest(row):
+                    proc = subprocess.run(
+                        [*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], "--terminal",
+                         "Z:" + copy.replace("/", "\\")],
+                        input=data, capture_output=True, timeout=TIMEOUT,
+                        env={**os.environ, "LC_ALL": "cs_CZ.UTF-8"})
+                    self.assertEqual((proc.stderr, proc.returncode), (b"", status))
+                    self.assertEqual(proc.stdout[:len(out)], out)
+                    report = Result(b"", proc.stdout[len(out):], status).report()
+                    if status == 0:
+                        self.assertEqual(proc.stdout, out)
+                    else:
+                        self.assertIsNotNone(report, proc.stdout)
+                        self.assertEqual(report["module"], name.encode())
+
+    @unittest.skipUnless(ON_WINE, "only a Windows program makes a Windows pipe")
+    def test_the_report_to_a_nonblocking_windows_pipe(self):
+        # Standard error a pipe in nonblocking mode, with room for so many bytes when the
+        # report comes: Wine's write then takes nothing, Windows' what fits. The report
+        # arrives whole, waited for with short sleeps, not in a loop that spins.
+        program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
+        for room in [0, 40, 200]:
+            with self.subTest(room=room):
+                proc = subprocess.run(
+                    [*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], "--error-room", str(room),
+                     program], input=b"x\n", capture_output=True, timeout=TIMEOUT)
+                said = re.fullmatch(rb"(.*)processor time: (\d+) ms\r?\n", proc.stderr, re.S)
+                self.assertIsNotNone(said, proc.stderr)
+                self.assertEqual((proc.stdout, proc.returncode), (prompts(1, 1), 1))
+                report = Result(b"", said[1], 1).report()
+                self.assertIsNotNone(report, said[1])
+                self.assertEqual(report["message"], b"Invalid numeric input.")
+                self.assertLess(int(said[2]), 250, "a second's wait took that much processor time")
 
     def test_command_line_is_ignored(self):
         result = run(b"4\n-1\n", args=["--help", "-x"])
