@@ -174,6 +174,7 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE handle, FILE_INFO_BY_HANDLE_CLAS
     if (size < offsetof(FILE_NAME_INFO, FileName) + bytes) return Fail(ERROR_MORE_DATA);
     auto* const info = static_cast<unsigned char*>(buffer);
     std::memcpy(info + offsetof(FILE_NAME_INFO, FileNameLength), &bytes, sizeof bytes);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): FILE_NAME_INFO's name has none
     std::memcpy(info + offsetof(FILE_NAME_INFO, FileName), name.data(), bytes);
     return TRUE;
 }

@@ -131,21 +131,22 @@ void Feed(HANDLE writer, std::string_view input, bool messages, bool empty) {
     }
 }
 
-// A pair of named pipes named as mintty's: `input` for the program to read from and
-// `output` for it to write to, inherited; `writer` and `reader` this program's ends.
-bool TerminalPipes(HANDLE& input, HANDLE& writer, HANDLE& output, HANDLE& reader) {
+// A pair of named pipes named as mintty's: `reader` for the program to read from and
+// `output` for it to write to, inherited; `writer` and `said` this program's ends, the one
+// that writes what the program reads and the one that reads what it writes.
+bool TerminalPipes(HANDLE& reader, HANDLE& writer, HANDLE& output, HANDLE& said) {
     const std::wstring name =
         L"\\\\.\\pipe\\msys-" + std::to_wstring(GetCurrentProcessId()) + L"ab12cd34-pty0-";
     writer = CreateNamedPipeW((name + L"from-master").c_str(), PIPE_ACCESS_OUTBOUND,
                               PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
-    reader = CreateNamedPipeW((name + L"to-master").c_str(), PIPE_ACCESS_INBOUND,
-                              PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
-    if (writer == INVALID_HANDLE_VALUE || reader == INVALID_HANDLE_VALUE) return false;
-    input = CreateFileW((name + L"from-master").c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
-                        &inherited, OPEN_EXISTING, 0, nullptr);
+    said = CreateNamedPipeW((name + L"to-master").c_str(), PIPE_ACCESS_INBOUND,
+                            PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
+    if (writer == INVALID_HANDLE_VALUE || said == INVALID_HANDLE_VALUE) return false;
+    reader = CreateFileW((name + L"from-master").c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
+                         &inherited, OPEN_EXISTING, 0, nullptr);
     output = CreateFileW((name + L"to-master").c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
                          &inherited, OPEN_EXISTING, 0, nullptr);
-    return input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE;
+    return reader != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE;
 }
 
 // Answers each prompt with a line of the input, as a person at the terminal would; then
