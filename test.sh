@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the chosen stages need, then runs their checks side by side: the graph of
-# CTest tests that scripts/CMakeLists.txt makes, each labelled with its stage, each stage a
-# row of the table in docs/DEVELOPING.md.
+# Configures the graph of checks (scripts/CMakeLists.txt) into build/checks, asks it which
+# checks the chosen stages select, with the checks they need run first, installs what those
+# checks say they need, and runs them side by side: each check a CTest test labelled with its
+# stage.
 #
 # Usage: ./test.sh             every stage
 #        ./test.sh STAGE...    those stages, with the builds of other stages that they read
@@ -10,60 +11,53 @@ set -euo pipefail
 cd "$(dirname "$0")"
 started=$SECONDS
 
-# The stages and what each proves: the developers' guide's table of them, in its section
-# "The stages".
-stages() {
-    awk -F' [|] ' '/^#/ { section = $0 == "### The stages" } section && /^[|] `[a-z0-9]+` [|] / {
-        gsub(/^[|] `|`$/, "", $1); print $1 "\t" $2 }' docs/DEVELOPING.md
-}
-if [ "${1:-}" = --list ]; then
-    stages | awk -F'\t' '{ printf "%-11s %s\n", $1, $2 }'
-    exit 0
-fi
-mapfile -t known < <(stages | cut -f1)
-[ ${#known[@]} -gt 0 ] || { echo "test.sh: docs/DEVELOPING.md names no stage" >&2; exit 1; }
-for name in "$@"; do
-    [[ " ${known[*]} " == *" $name "* ]] || { echo "test.sh: no stage $name (./test.sh --list)" >&2; exit 2; }
-done
-chosen=("$@")
-[ $# -gt 0 ] || chosen=("${known[@]}")
-
-# What the graph itself needs; then the graph, which tells which stages' checks each stage
-# needs run first (build/checks/stages.txt); then what all of those need.
+# What the graph itself needs, then the graph.
 # shellcheck disable=SC2046 # one package a word
-scripts/need $(scripts/packages --need all)
-cmake -S scripts -B build/checks -G Ninja -DPRUMER_PROCESSORS="$(nproc)" >/dev/null
-declare -A needed=()
-add() {
-    local stage=$1 other
-    [ -z "${needed[$stage]:-}" ] || return 0
-    needed[$stage]=1
-    for other in $(awk -v stage="$stage" '$1 == stage { $1 = ""; print }' build/checks/stages.txt); do
-        add "$other"
-    done
+scripts/need $(scripts/packages --need graph)
+configure() {
+    cmake -S scripts -B build/checks -G Ninja -DPRUMER_PROCESSORS="$(nproc)" >/dev/null
 }
-for stage in "${chosen[@]}"; do add "$stage"; done
-mapfile -t packages < <(scripts/packages --need "${!needed[@]}")
-scripts/need "${packages[@]}"
-# Where the kernel runs no 32-bit code, the 32-bit Windows tests run in a virtual machine on
-# Debian's own kernel (scripts/wine-vm), which needs its packages, but not those they only
-# recommend (firmware, a desktop's worth of qemu's).
-if [ -n "${needed[windows]:-}" ]; then
-    status=0
-    scripts/probe-32-bit || status=$?
-    [ "${PRUMER_WINE_VM:-}" != 1 ] || status=1
-    case $status in
-    0) ;;
-    1) mapfile -t vm < <(scripts/packages --need vm) && scripts/need --no-install-recommends "${vm[@]}" ;;
-    *) exit 1 ;;
-    esac
+configure
+if [ "${1:-}" = --list ]; then
+    exec scripts/checks stages
 fi
-# The Windows tests (and the Windows build's coverage) run a program under Wine in a Czech
-# locale, for the OEM code page 852; the second build of the reproducibility check is made
-# in it.
-if [ -n "${needed[windows]:-}${needed[packages]:-}${needed[coverage]:-}" ]; then
-    locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
-fi
+chosen=("$@")
+[ $# -gt 0 ] || mapfile -t chosen < <(scripts/checks stages | awk '{ print $1 }')
+[ ${#chosen[@]} -gt 0 ] || { echo "test.sh: the graph declares no stage" >&2; exit 1; }
+
+# What the chosen checks need: packages and groups of scripts/packages.txt, the group vm
+# without what it only recommends, the Czech locale (the Windows tests' OEM code page 852,
+# and the reproducibility check's second build), and root. A need can depend on what is
+# installed (scripts/probe-32-bit needs an assembler), so the graph is asked again once.
+install() {
+    local needs need packages=() vm=()
+    needs=$(scripts/checks needs "${chosen[@]}")
+    for need in $needs; do
+        case $need in
+        root) [ "$(id -u)" -eq 0 ] || { echo "test.sh: ${chosen[*]}: a check runs as root" >&2; exit 1; } ;;
+        locale) packages+=(locales) ;;
+        vm) vm+=(vm) ;;
+        *) packages+=("$need") ;;
+        esac
+    done
+    local wanted
+    if [ ${#packages[@]} -gt 0 ]; then
+        wanted=$(scripts/packages --need "${packages[@]}")
+        # shellcheck disable=SC2086 # one package a word
+        scripts/need $wanted
+    fi
+    if [ ${#vm[@]} -gt 0 ]; then
+        wanted=$(scripts/packages --need vm)
+        # shellcheck disable=SC2086 # one package a word
+        scripts/need --no-install-recommends $wanted
+    fi
+    if [[ " $needs " == *" locale "* ]]; then
+        locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
+    fi
+}
+install
+configure
+install
 
 # One check more than the processors: a check that waits (for a download, for a program
 # asleep at a console) leaves its processor to another.
