@@ -61,9 +61,13 @@ install
 
 # One check more than the processors: a check that waits (for a download, for a program
 # asleep at a console) leaves its processor to another.
+# Each suite's CTest keeps its record of each case in build/checks/cases, and the graph its
+# own in build/checks/checks.xml; the summary says what they skipped.
 labels=$(IFS='|'; echo "${chosen[*]}")
+rm -rf build/checks/cases && mkdir build/checks/cases
 status=0
 ctest --test-dir build/checks -j "$(($(nproc) + 1))" -L "^($labels)\$" --no-tests=error \
-    --output-on-failure || status=$?
+    --output-on-failure --output-junit "$PWD/build/checks/checks.xml" || status=$?
+scripts/checks summary || status=1
 echo "test.sh: ${chosen[*]}: $((SECONDS - started)) s in all"
 exit $status

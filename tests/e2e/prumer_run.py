@@ -13,6 +13,7 @@ import signal
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import termios
 import time
@@ -172,12 +173,31 @@ def _stream(kind, temporary):
     return kind, False
 
 
+def wine_failed_to_start(result):
+    """Whether Wine's loader failed before the program ran: its own message on standard
+    error, status 1, and nothing of the program's written. It does so now and then, whatever
+    the program is."""
+    return (ON_WINE and result.status == 1 and result.out == b"" and
+            b"failed to map the shared user data" in result.err and
+            REPORT.search(result.err) is None)
+
+
 def run(data=b"", stdin="pipe", stdout="pipe", prefix=(), args=()):
-    """Runs the program once.
+    """Runs the program once, or twice where Wine failed to start it the first time, which
+    standard error says.
 
     stdin: "pipe" or "file" (data is fed through it), an open file or descriptor, or None
     for closed. stdout: "pipe", "file", an open file or descriptor, or None for closed.
     """
+    result = run_once(data, stdin, stdout, prefix, args)
+    if not wine_failed_to_start(result):
+        return result
+    print("prumer_run: Wine failed to start the program (failed to map the shared user data): "
+          "started again", file=sys.stderr)
+    return run_once(data, stdin, stdout, prefix, args)
+
+
+def run_once(data, stdin, stdout, prefix, args):
     with tempfile.TemporaryFile() as infile, tempfile.TemporaryFile() as outfile:
         infile.write(data)
         infile.seek(0)
