@@ -30,13 +30,15 @@ chosen=("$@")
 # and the reproducibility check's second build), and root. A need can depend on what is
 # installed (scripts/probe-32-bit needs an assembler), so the graph is asked again once.
 install() {
-    local needs need packages=() vm=()
+    local needs need packages=() vm="" locale=""
     needs=$(scripts/checks needs "${chosen[@]}")
     for need in $needs; do
         case $need in
-        root) [ "$(id -u)" -eq 0 ] || { echo "test.sh: ${chosen[*]}: a check runs as root" >&2; exit 1; } ;;
-        locale) packages+=(locales) ;;
-        vm) vm+=(vm) ;;
+        root)
+            [ "$(id -u)" -eq 0 ] ||
+                { echo "test.sh: ${chosen[*]}: some of these checks run as root" >&2; exit 1; } ;;
+        locale) packages+=(locales) locale=1 ;;
+        vm) vm=1 ;;
         *) packages+=("$need") ;;
         esac
     done
@@ -46,12 +48,12 @@ install() {
         # shellcheck disable=SC2086 # one package a word
         scripts/need $wanted
     fi
-    if [ ${#vm[@]} -gt 0 ]; then
+    if [ -n "$vm" ]; then
         wanted=$(scripts/packages --need vm)
         # shellcheck disable=SC2086 # one package a word
         scripts/need --no-install-recommends $wanted
     fi
-    if [[ " $needs " == *" locale "* ]]; then
+    if [ -n "$locale" ]; then
         locale -a | grep -qix 'cs_CZ.utf8' || localedef -i cs_CZ -f UTF-8 cs_CZ.UTF-8
     fi
 }
