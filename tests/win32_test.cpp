@@ -746,16 +746,27 @@ const ReadRow ReadRows[] = {
      0},
 };
 
+const Version Versions[] = {Version::Windows7, Version::Windows8To11};
+
+std::string OnVersion(const char* row, Version version) {
+    return std::string(row) + (version == Version::Windows7 ? ", Windows 7" : ", Windows 8 to 11");
+}
+
+// Windows of that version, whose standard input answers with these events.
+FakeWindows Answering(Version version, std::deque<Event> events) {
+    FakeWindows windows;
+    windows.version = version;
+    windows.events = std::move(events);
+    return windows;
+}
+
 TEST(Windows, ReadsAsEachVersionAnswersThem) {
-    for (const auto version : {Version::Windows7, Version::Windows8To11}) {
+    for (const auto version : Versions) {
         for (const auto& row : ReadRows) {
-            SCOPED_TRACE(std::string(row.name) +
-                         (version == Version::Windows7 ? ", Windows 7" : ", Windows 8 to 11"));
-            FakeWindows windows;
-            windows.version = version;
+            SCOPED_TRACE(OnVersion(row.name, version));
+            FakeWindows windows = Answering(version, row.events);
             windows.input = row.input;
             windows.output = row.input == Kind::Console ? Kind::Console : Kind::File;
-            windows.events = row.events;
             const UINT status = RunScripted(std::move(windows));
             EXPECT_EQ(status, row.status);
             EXPECT_EQ(fake.out, row.out);
@@ -916,14 +927,11 @@ const ModeRow ModeRows[] = {
 };
 
 TEST(Windows, TheConsoleIsReadByLinesAndLeftAsItWasFound) {
-    for (const auto version : {Version::Windows7, Version::Windows8To11}) {
+    for (const auto version : Versions) {
         for (const auto& row : ModeRows) {
-            SCOPED_TRACE(std::string(row.name) +
-                         (version == Version::Windows7 ? ", Windows 7" : ", Windows 8 to 11"));
-            FakeWindows windows;
-            windows.version = version;
+            SCOPED_TRACE(OnVersion(row.name, version));
+            FakeWindows windows = Answering(version, row.events);
             windows.inputMode = row.found;
-            windows.events = row.events;
             windows.modeRefused = row.refused;
             EXPECT_EQ(RunScripted(std::move(windows)), row.status);
             EXPECT_EQ(fake.modesSet, row.set);
@@ -1093,9 +1101,7 @@ TEST(Windows, ATerminalsPipeIsATerminal) {
     for (const auto& row : TerminalRows) {
         SCOPED_TRACE(row.name);
         FakeWindows windows;
-        windows.input = Kind::Pipe;
-        windows.output = Kind::Pipe;
-        windows.error = Kind::Pipe;
+        windows.input = windows.output = windows.error = Kind::Pipe;
         windows.outputName = windows.errorName = row.pipeName;
         windows.namesRefused = row.refused;
         windows.consoleOutputCodePage = 852;
