@@ -236,7 +236,7 @@ wchar_t UnitAt(std::span<const char> block, std::size_t i) {
 // which lies before unit i + 1. A unit below 0x80 is the byte it is; any other is one byte
 // that is not blank, as an OEM code page gives a character beyond ASCII, and no number text
 // holds one. A byte order mark as the very first unit is no part of the input, as it is not
-// at the start of a file (console.cpp), where it comes as bytes.
+// at the start of a file (input.cpp), where it comes as bytes.
 std::size_t Narrow(std::span<char> block, std::size_t units) {
     const std::size_t skipped =
         consoleUnread && units > 0 && UnitAt(block, 0) == ByteOrderMark ? 1 : 0;
