@@ -71,6 +71,18 @@ unsigned long long ProcessorMilliseconds(HANDLE process) {
     return (ticks(kernel) + ticks(user)) / 10000; // in units of 100 ns
 }
 
+// The program's exit status, once it has ended.
+DWORD Awaited(HANDLE process) {
+    DWORD status = 5;
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &status);
+    return status;
+}
+
+void SayProcessorTime(HANDLE process) {
+    (void)std::fprintf(stderr, "processor time: %llu ms\n", ProcessorMilliseconds(process));
+}
+
 // As they are: the C library's streams would write each LF as CR LF.
 void WriteAll(HANDLE handle, std::string_view bytes) {
     DWORD put = 0;
@@ -80,15 +92,10 @@ void WriteAll(HANDLE handle, std::string_view bytes) {
         bytes.remove_prefix(put);
 }
 
-// The number of a pipe's bytes that can be read now, or nothing once its writers have gone.
-bool Available(HANDLE reader, DWORD& bytes) {
-    return PeekNamedPipe(reader, nullptr, 0, nullptr, &bytes, nullptr) != 0;
-}
-
 // Takes in what the pipe holds now; false once its writers have gone.
 bool TakeIn(HANDLE reader, std::string& said) {
     DWORD bytes = 0;
-    if (!Available(reader, bytes)) return false;
+    if (!PeekNamedPipe(reader, nullptr, 0, nullptr, &bytes, nullptr)) return false;
     while (bytes > 0) {
         char chunk[4096];
         DWORD got = 0;
@@ -208,12 +215,10 @@ int Drain(const PROCESS_INFORMATION& child, HANDLE reader, HANDLE writer, DWORD 
     DWORD got = 0;
     while (ReadFile(reader, chunk, sizeof chunk, &got, nullptr))
         said.append(chunk, got);
-    DWORD status = 5;
-    WaitForSingleObject(child.hProcess, INFINITE);
-    GetExitCodeProcess(child.hProcess, &status);
+    const DWORD status = Awaited(child.hProcess);
     said.erase(0, filled);
     WriteAll(GetStdHandle(STD_ERROR_HANDLE), said);
-    (void)std::fprintf(stderr, "processor time: %llu ms\n", ProcessorMilliseconds(child.hProcess));
+    SayProcessorTime(child.hProcess);
     return static_cast<int>(status);
 }
 
@@ -263,11 +268,7 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(writer);
     }
 
-    DWORD status = 5;
-    WaitForSingleObject(child.hProcess, INFINITE);
-    GetExitCodeProcess(child.hProcess, &status);
-    if (nowait)
-        (void)std::fprintf(stderr, "processor time: %llu ms\n",
-                           ProcessorMilliseconds(child.hProcess));
+    const DWORD status = Awaited(child.hProcess);
+    if (nowait) SayProcessorTime(child.hProcess);
     return static_cast<int>(status);
 }

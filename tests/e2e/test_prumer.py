@@ -110,10 +110,11 @@ class NormalRuns(unittest.TestCase):
                         env={**os.environ, "LC_ALL": "cs_CZ.UTF-8"})
                     self.assertEqual((proc.stderr, proc.returncode), (b"", status))
                     self.assertEqual(proc.stdout[:len(out)], out)
-                    report = Result(b"", proc.stdout[len(out):], status).report()
+                    after = proc.stdout[len(out):]
                     if status == 0:
-                        self.assertEqual(proc.stdout, out)
+                        self.assertEqual(after, b"")
                     else:
+                        report = Result(b"", after, status).report()
                         self.assertIsNotNone(report, proc.stdout)
                         self.assertEqual(report["module"], name.encode())
 
