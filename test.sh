@@ -4,7 +4,7 @@
 # checks say they need, and runs them side by side: each check a CTest test labelled with its
 # stage.
 #
-# Usage: ./test.sh             every stage
+# Usage: ./test.sh             every stage but those that run only when named
 #        ./test.sh STAGE...    those stages, with the builds of other stages that they read
 #        ./test.sh --list      the stages and what each proves
 set -euo pipefail
@@ -22,8 +22,11 @@ if [ "${1:-}" = --list ]; then
     exec scripts/checks stages
 fi
 chosen=("$@")
-[ $# -gt 0 ] || mapfile -t chosen < <(scripts/checks stages | awk '{ print $1 }')
-[ ${#chosen[@]} -gt 0 ] || { echo "test.sh: the graph declares no stage" >&2; exit 1; }
+if [ $# -eq 0 ]; then
+    defaults=$(scripts/checks defaults)
+    [ -n "$defaults" ] || { echo "test.sh: the graph declares no stage to run" >&2; exit 1; }
+    mapfile -t chosen <<<"$defaults"
+fi
 
 # What the chosen checks need: packages and groups of scripts/packages.txt, the group vm
 # without what it only recommends, the Czech locale (the Windows tests' OEM code page 852,
@@ -64,9 +67,10 @@ install
 # One check more than the processors: a check that waits (for a download, for a program
 # asleep at a console) leaves its processor to another.
 # Each suite's CTest keeps its record of each case in build/checks/cases, and the graph its
-# own in build/checks/checks.xml; the summary says what they skipped.
+# own in build/checks/checks.xml; the summary says what they skipped, and shows the verdicts
+# that checks left in build/checks/verdicts.
 labels=$(IFS='|'; echo "${chosen[*]}")
-rm -rf build/checks/cases && mkdir build/checks/cases
+rm -rf build/checks/cases build/checks/verdicts && mkdir build/checks/cases
 status=0
 ctest --test-dir build/checks -j "$(($(nproc) + 1))" -L "^($labels)\$" --no-tests=error \
     --output-on-failure --output-junit "$PWD/build/checks/checks.xml" || status=$?
