@@ -46,9 +46,9 @@ class NormalRuns(unittest.TestCase):
             for stdin, stdout in STREAMS:
                 with self.subTest(name, stdin=stdin, stdout=stdout):
                     result = run(data, stdin=stdin, stdout=stdout)
-                    self.assertEqual(result.out, expected)
-                    self.assertEqual(result.err, b"")
-                    self.assertEqual(result.status, 0)
+                    # All three at once, so that a failure shows what the run wrote to
+                    # standard error and how it ended.
+                    self.assertEqual((result.out, result.err, result.status), (expected, b"", 0))
 
     @unittest.skipUnless(ON_WINE, "only a Windows program makes a Windows pipe")
     def test_windows_pipes(self):
@@ -139,8 +139,8 @@ class NormalRuns(unittest.TestCase):
 
     def test_command_line_is_ignored(self):
         result = run(b"4\n-1\n", args=["--help", "-x"])
-        self.assertEqual(result.out, prompts(1, 2) + tail(b"4, ", b"  4.00"))
-        self.assertEqual(result.status, 0)
+        self.assertEqual((result.out, result.err, result.status),
+                         (prompts(1, 2) + tail(b"4, ", b"  4.00"), b"", 0))
 
 
 LEFT_OVER = b"".join(b"line %d\n" % i for i in range(20000))  # 148 KiB: over two blocks
