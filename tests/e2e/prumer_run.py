@@ -13,11 +13,12 @@ import signal
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import termios
 import time
 import unittest
+
+import wine_failures
 
 PROGRAM = os.environ["PRUMER"]
 EMULATOR = [word for word in os.environ.get("PRUMER_EMULATOR", "").split(";") if word]
@@ -173,28 +174,24 @@ def _stream(kind, temporary):
     return kind, False
 
 
-def wine_failed_to_start(result):
-    """Whether Wine's loader failed before the program ran: its own message on standard
-    error, status 1, and nothing of the program's written. It does so now and then, whatever
-    the program is."""
-    return (ON_WINE and result.status == 1 and result.out == b"" and
-            b"failed to map the shared user data" in result.err and
-            REPORT.search(result.err) is None)
-
-
 def run(data=b"", stdin="pipe", stdout="pipe", prefix=(), args=()):
-    """Runs the program once, or twice where Wine failed to start it the first time, which
-    standard error says.
+    """Runs the program once, or under Wine twice where one of Wine's own failures ended the
+    first run (wine_failures.py), which standard error says. A run whose streams are the
+    caller's own (an open file or descriptor) is made again only where Wine failed to start
+    it: once the program has run, what it read or wrote there cannot be given anew.
 
     stdin: "pipe" or "file" (data is fed through it), an open file or descriptor, or None
     for closed. stdout: "pipe", "file", an open file or descriptor, or None for closed.
     """
-    result = run_once(data, stdin, stdout, prefix, args)
-    if not wine_failed_to_start(result):
-        return result
-    print("prumer_run: Wine failed to start the program (failed to map the shared user data): "
-          "started again", file=sys.stderr)
-    return run_once(data, stdin, stdout, prefix, args)
+    def start():
+        result = run_once(data, stdin, stdout, prefix, args)
+        return result.status, result.out, result.err
+
+    if not ON_WINE:
+        return run_once(data, stdin, stdout, prefix, args)
+    own = all(stream in ("pipe", "file", None) for stream in (stdin, stdout))
+    status, out, err = wine_failures.run_twice(start, None if own else ("start",))
+    return Result(out, err, status)
 
 
 def run_once(data, stdin, stdout, prefix, args):
