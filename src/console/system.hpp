@@ -1,6 +1,7 @@
 #pragma once
-// The operating system as the console layer sees it. Each platform has one file that
-// implements these calls (posix.cpp, win32.cpp); tests link a scripted stand-in instead.
+// The operating system as the console layer sees it. Each platform implements these calls
+// behind this one interface: posix.cpp, and the Windows layer (windows/, a file for each
+// concern); tests link a scripted stand-in instead.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // gives for each code page.
 
 #include "app/run.hpp"
-#include "console/win32.hpp"
+#include "console/windows/layer.hpp"
 #include "transcript.hpp"
 
 #include <gtest/gtest.h>
