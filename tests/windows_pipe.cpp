@@ -3,8 +3,8 @@
 // broken-pipe error, and exits with the program's exit status. A pipe from outside Wine ends
 // with a read of no bytes instead.
 //
-// Usage: windows_pipe [--messages | --empty-messages | --nowait | --terminal | --error-room N]
-//        PROGRAM
+// Usage: windows_pipe [--messages | --empty-messages | --nowait | --terminal | --terminal-nat |
+//        --error-room N] PROGRAM
 // By default the pipe is an anonymous one, as a Windows shell's "|" gives it. With
 // --messages it is a named pipe in message mode, and each line of the input (with its line
 // feed) is one message: a reader gets at most one message a read, and a message longer than
@@ -14,9 +14,11 @@
 // Bash, MSYS2 and Cygwin can leave a pipe they share: a read that finds nothing yet fails at
 // once with ERROR_NO_DATA. Its writer is silent for a second before it writes; at the end,
 // standard error gets the program's processor time, "processor time: N ms".
-// With --terminal the program's streams are named pipes named as those of Git Bash's
-// terminal, mintty (\\.\pipe\msys-<hex>-pty0-from-master for input, ...-to-master for
-// output and error): each line of the input is written only once the program has written
+// With --terminal the program's streams are named pipes named as those that Git Bash's
+// terminal, mintty, hands a native program under runtimes up to Cygwin 3.1
+// (\\.\pipe\msys-<hex>-pty0-from-master for input, ...-to-master for output and error), and
+// with --terminal-nat as those of 3.2 and later (the same names followed by -nat): each line
+// of the input is written only once the program has written
 // one more prompt than there were lines before it, as a person at the terminal answers, and
 // standard error says "no prompt before line N" where it waited for one in vain. What the
 // program wrote there comes out on standard output at the end.
@@ -141,18 +143,22 @@ void Feed(HANDLE writer, std::string_view input, bool messages, bool empty) {
 // A pair of named pipes named as mintty's: `reader` for the program to read from and
 // `output` for it to write to, inherited; `writer` and `said` this program's ends, the one
 // that writes what the program reads and the one that reads what it writes.
-bool TerminalPipes(HANDLE& reader, HANDLE& writer, HANDLE& output, HANDLE& said) {
+// `suffix` follows each name: -nat for the pipes of runtimes since Cygwin 3.2.
+bool TerminalPipes(HANDLE& reader, HANDLE& writer, HANDLE& output, HANDLE& said,
+                   std::wstring_view suffix) {
     const std::wstring name =
         L"\\\\.\\pipe\\msys-" + std::to_wstring(GetCurrentProcessId()) + L"ab12cd34-pty0-";
-    writer = CreateNamedPipeW((name + L"from-master").c_str(), PIPE_ACCESS_OUTBOUND,
-                              PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
-    said = CreateNamedPipeW((name + L"to-master").c_str(), PIPE_ACCESS_INBOUND,
-                            PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
+    const std::wstring input = name + L"from-master" + std::wstring(suffix);
+    const std::wstring shown = name + L"to-master" + std::wstring(suffix);
+    writer = CreateNamedPipeW(input.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                              1 << 16, 1 << 16, 0, nullptr);
+    said = CreateNamedPipeW(shown.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                            1 << 16, 1 << 16, 0, nullptr);
     if (writer == INVALID_HANDLE_VALUE || said == INVALID_HANDLE_VALUE) return false;
-    reader = CreateFileW((name + L"from-master").c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0,
-                         &inherited, OPEN_EXISTING, 0, nullptr);
-    output = CreateFileW((name + L"to-master").c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
-                         &inherited, OPEN_EXISTING, 0, nullptr);
+    reader = CreateFileW(input.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, &inherited,
+                         OPEN_EXISTING, 0, nullptr);
+    output = CreateFileW(shown.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, &inherited,
+                         OPEN_EXISTING, 0, nullptr);
     return reader != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE;
 }
 
@@ -229,7 +235,8 @@ int wmain(int argc, wchar_t** argv) {
     const bool empty = option == L"--empty-messages";
     const bool messages = empty || option == L"--messages";
     const bool nowait = option == L"--nowait";
-    const bool terminal = option == L"--terminal";
+    const bool nat = option == L"--terminal-nat";
+    const bool terminal = nat || option == L"--terminal";
     const bool narrow = argc == 4 && std::wstring_view(argv[1]) == L"--error-room";
     if (argc != 2 && !messages && !nowait && !terminal && !narrow) return 2;
     const wchar_t* program = argv[argc - 1];
@@ -237,7 +244,7 @@ int wmain(int argc, wchar_t** argv) {
     DWORD filled = 0;
     const bool made = messages   ? MessagePipe(reader, writer)
                       : nowait   ? NonblockingPipe(reader, writer)
-                      : terminal ? TerminalPipes(reader, writer, output, said)
+                      : terminal ? TerminalPipes(reader, writer, output, said, nat ? L"-nat" : L"")
                       : narrow
                           ? NarrowPipe(said, output, std::wcstoul(argv[2], nullptr, 10), filled)
                           : AnonymousPipe(reader, writer);

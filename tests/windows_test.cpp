@@ -1069,56 +1069,96 @@ TEST(Windows, TheReportIsInTheCodePageItIsShownIn) {
     }
 }
 
+// What a terminal's runtime does with a native program's bytes on a pipe of that name.
+enum class Runtime { NoTerminal, PassesOn, Converts };
+
 struct TerminalRow {
     const char* name;
     std::wstring pipeName; // standard output's and standard error's, as the system gives it
-    bool terminal;
+    Runtime runtime;
     bool refused = false; // the name cannot be asked
 };
 
-// Git Bash's, MSYS2's and Cygwin's mintty hands a native program pipes whose names say that
-// they are a terminal's (mintty's tracker #56 and #1159; ripgrep's #94 explains the names).
+// Git Bash's, MSYS2's and Cygwin's mintty without a pseudo console hands a native program
+// pipes whose names say that they are a terminal's (mintty's tracker #56 and #1159; ripgrep's
+// #94 explains the names): up to Cygwin 3.1, ...-from-master and ...-to-master, whose bytes
+// the runtime passes on to the terminal as they are; since 3.2.0, the same names followed by
+// -nat, whose bytes it converts from the console's output code page (fhandler_tty.cc: the
+// commit "Cygwin: pty: Rename input/output named pipes", pty_master_fwd_thread).
 const TerminalRow TerminalRows[] = {
-    {"Git Bash's and MSYS2's", L"\\msys-1888ae32e00d56aa-pty0-to-master", true},
-    {"Cygwin's", L"\\cygwin-e022582115c10879-pty12-to-master", true},
-    {"a terminal's input pipe", L"\\msys-1888ae32e00d56aa-pty3-from-master", true},
-    {"an anonymous pipe's", L"\\Device\\NamedPipe\\Win32Pipes.000012a4.00000002", false},
-    {"more after the name", L"\\msys-1888ae32e00d56aa-pty0-to-master-2", false},
-    {"no installation key", L"\\msys--pty0-to-master", false},
-    {"a key that is not hexadecimal", L"\\msys-1888ae32g00d56aa-pty0-to-master", false},
-    {"no terminal number", L"\\msys-1888ae32e00d56aa-pty-to-master", false},
-    {"a word before the runtime's", L"\\my-msys-1888ae32e00d56aa-pty0-to-master", false},
-    {"no leading backslash", L"msys-1888ae32e00d56aa-pty0-to-master", false},
+    {"Git Bash's and MSYS2's, up to 3.1", L"\\msys-1888ae32e00d56aa-pty0-to-master",
+     Runtime::PassesOn},
+    {"Cygwin's, up to 3.1", L"\\cygwin-e022582115c10879-pty12-to-master", Runtime::PassesOn},
+    {"a terminal's input pipe, up to 3.1", L"\\msys-1888ae32e00d56aa-pty3-from-master",
+     Runtime::PassesOn},
+    {"Git Bash's and MSYS2's, since 3.2", L"\\msys-1888ae32e00d56aa-pty0-to-master-nat",
+     Runtime::Converts},
+    {"Cygwin's, since 3.2", L"\\cygwin-e022582115c10879-pty12-to-master-nat", Runtime::Converts},
+    {"a terminal's input pipe, since 3.2", L"\\msys-1888ae32e00d56aa-pty3-from-master-nat",
+     Runtime::Converts},
+    {"an anonymous pipe's", L"\\Device\\NamedPipe\\Win32Pipes.000012a4.00000002",
+     Runtime::NoTerminal},
+    {"more after the name", L"\\msys-1888ae32e00d56aa-pty0-to-master-2", Runtime::NoTerminal},
+    {"more after -nat", L"\\msys-1888ae32e00d56aa-pty0-to-master-nat-nat", Runtime::NoTerminal},
+    {"a word that begins as -nat", L"\\msys-1888ae32e00d56aa-pty0-to-master-natx",
+     Runtime::NoTerminal},
+    {"-nat cut short", L"\\msys-1888ae32e00d56aa-pty0-to-master-na", Runtime::NoTerminal},
+    {"the runtime's own program's pipe of 3.1", L"\\msys-1888ae32e00d56aa-pty0-to-master-cyg",
+     Runtime::NoTerminal},
+    {"no installation key", L"\\msys--pty0-to-master", Runtime::NoTerminal},
+    {"a key that is not hexadecimal", L"\\msys-1888ae32g00d56aa-pty0-to-master-nat",
+     Runtime::NoTerminal},
+    {"no terminal number", L"\\msys-1888ae32e00d56aa-pty-to-master-nat", Runtime::NoTerminal},
+    {"a word before the runtime's", L"\\my-msys-1888ae32e00d56aa-pty0-to-master-nat",
+     Runtime::NoTerminal},
+    {"no leading backslash", L"msys-1888ae32e00d56aa-pty0-to-master", Runtime::NoTerminal},
     {"a name too long for its room", L"\\msys-" + std::wstring(300, L'a') + L"-pty0-to-master",
-     false},
-    {"a name that cannot be asked", L"\\msys-1888ae32e00d56aa-pty0-to-master", false, true},
+     Runtime::NoTerminal},
+    {"a name that cannot be asked", L"\\msys-1888ae32e00d56aa-pty0-to-master-nat",
+     Runtime::NoTerminal, true},
 };
 
+// průměr.exe in the code pages of the console that a Czech locale's shell would have, and in
+// UTF-8.
+const std::wstring Average = L"pr\u016Fm\u011Br.exe";
+struct ShownIn {
+    UINT codePage;
+    std::string name;
+};
+const ShownIn AverageIn[] = {{852, "pr\x85m\xD8r.exe"}, {1250, "pr\xF9m\xECr.exe"}};
+const std::string AverageInUtf8 = "pr\xC5\xAFm\xC4\x9Br.exe";
+
 // A terminal's pipe gets each statement as it ends, so that each prompt is shown before its
-// answer is read, and the report in UTF-8, mintty's charset; any other pipe is buffered and
-// gets the report in the console's code page.
+// answer is read; any other pipe is buffered. The report goes to a terminal's pipe whose
+// bytes the runtime passes on in UTF-8, mintty's charset; anywhere else, a terminal's pipe
+// whose bytes the runtime converts among them, in the console's output code page.
 TEST(Windows, ATerminalsPipeIsATerminal) {
     for (const auto& row : TerminalRows) {
-        SCOPED_TRACE(row.name);
-        FakeWindows windows;
-        windows.input = windows.output = windows.error = Kind::Pipe;
-        windows.outputName = windows.errorName = row.pipeName;
-        windows.namesRefused = row.refused;
-        windows.consoleOutputCodePage = 852;
-        windows.path = L"C:\\prumer\\" + Czech;
-        windows.events = {Line("4\n"), Line("-1\n")};
-        FakeWindows failing = windows;
-        EXPECT_EQ(RunScripted(std::move(windows)), 0u);
-        EXPECT_EQ(fake.out, Mean4);
-        const std::vector<std::size_t> shown = {Prompts(1, 1).size(), Prompts(1, 2).size(),
-                                                Mean4.size()};
-        EXPECT_EQ(fake.writtenAtRead, row.terminal ? shown : std::vector<std::size_t>(3, 0));
+        for (const auto& console : AverageIn) {
+            SCOPED_TRACE(std::string(row.name) + ", console at " +
+                         std::to_string(console.codePage));
+            FakeWindows windows;
+            windows.input = windows.output = windows.error = Kind::Pipe;
+            windows.outputName = windows.errorName = row.pipeName;
+            windows.namesRefused = row.refused;
+            windows.consoleOutputCodePage = console.codePage;
+            windows.path = L"C:\\prumer\\" + Average;
+            windows.events = {Line("4\n"), Line("-1\n")};
+            FakeWindows failing = windows;
+            EXPECT_EQ(RunScripted(std::move(windows)), 0u);
+            EXPECT_EQ(fake.out, Mean4);
+            const std::vector<std::size_t> shown = {Prompts(1, 1).size(), Prompts(1, 2).size(),
+                                                    Mean4.size()};
+            EXPECT_EQ(fake.writtenAtRead,
+                      row.runtime != Runtime::NoTerminal ? shown : std::vector<std::size_t>(3, 0));
 
-        failing.events = {Line("x\n")};
-        EXPECT_EQ(RunScripted(std::move(failing)), 1u);
-        const std::string head =
-            "Exception EInOutError in module " + (row.terminal ? CzechInUtf8 : CzechIn852) + " at ";
-        EXPECT_EQ(fake.err.substr(0, head.size()), head);
+            failing.events = {Line("x\n")};
+            EXPECT_EQ(RunScripted(std::move(failing)), 1u);
+            const std::string head =
+                "Exception EInOutError in module " +
+                (row.runtime == Runtime::PassesOn ? AverageInUtf8 : console.name) + " at ";
+            EXPECT_EQ(fake.err.substr(0, head.size()), head);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 """End-to-end: the built program with real standard streams, compared byte for byte."""
 
 import contextlib
+import itertools
 import os
 import re
 import shutil
@@ -89,22 +90,26 @@ class NormalRuns(unittest.TestCase):
     @unittest.skipUnless(ON_WINE, "only a Windows program makes a Windows pipe")
     def test_git_bashs_terminal(self):
         # Git Bash's and MSYS2's terminal, mintty, hands a native program named pipes whose
-        # names say that they are a terminal's. Each line is written once its prompt has come
-        # (the helper says on standard error where one did not come), and the report is in
-        # UTF-8, mintty's charset, whatever the code page of the console Wine has.
+        # names say that they are a terminal's: ...-to-master up to Cygwin 3.1, whose bytes the
+        # runtime passes on as they are, and ...-to-master-nat since 3.2, whose bytes it
+        # converts from the console's output code page. Each line is written once its prompt
+        # has come (the helper says on standard error where one did not come); the report is
+        # in UTF-8, mintty's charset, on the first, whatever the code page of the console Wine
+        # has, and in that code page on the second (852, as cs_CZ's).
         require_locale(self, "cs_CZ.UTF-8")
         name = "pr\u016fm\u011br.exe"
         rows = [
             ("the typical road", b"4\n7\n-1\n", prompts(1, 3) + tail(b"4, 7, ", b"  5.50"), 0),
             ("an invalid number", b"x\n", prompts(1, 1), 1),
         ]
+        forms = [("--terminal", name.encode()), ("--terminal-nat", name.encode("cp852"))]
         with tempfile.TemporaryDirectory() as folder:
             copy = os.path.join(folder, name)
             shutil.copy2(PROGRAM, copy)
-            for row, data, out, status in rows:
-                with self.subTest(row):
+            for (row, data, out, status), (form, shown) in itertools.product(rows, forms):
+                with self.subTest(row, form=form):
                     proc = subprocess.run(
-                        [*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], "--terminal",
+                        [*EMULATOR, os.environ["PRUMER_WINDOWS_PIPE"], form,
                          "Z:" + copy.replace("/", "\\")],
                         input=data, capture_output=True, timeout=TIMEOUT,
                         env={**os.environ, "LC_ALL": "cs_CZ.UTF-8"})
@@ -116,7 +121,7 @@ class NormalRuns(unittest.TestCase):
                     else:
                         report = Result(b"", after, status).report()
                         self.assertIsNotNone(report, proc.stdout)
-                        self.assertEqual(report["module"], name.encode())
+                        self.assertEqual(report["module"], shown)
 
     @unittest.skipUnless(ON_WINE, "only a Windows program makes a Windows pipe")
     def test_the_report_to_a_nonblocking_windows_pipe(self):

@@ -70,8 +70,11 @@ std::optional<Transfer> FromStream(HANDLE input, std::span<char> block, bool pip
 // One write that moves at least one byte, or fails; a nonblocking `pipe` is waited out.
 Transfer WriteSome(HANDLE handle, std::span<const char> bytes, bool pipe);
 
-// Whether a pipe is a terminal's (terminal.cpp), by its name.
-bool IsTerminal(HANDLE pipe);
+// A terminal's pipe (terminal.cpp), by its name: none, or one whose bytes the terminal's
+// runtime passes on as they are, or one whose bytes it converts from the output code page of
+// the program's console to the terminal's charset.
+enum class TerminalPipe { None, PassedOn, Converted };
+TerminalPipe TerminalPipeOf(HANDLE pipe);
 
 // Text as UTF-8 (report.cpp).
 std::string Utf8(std::wstring_view text);

@@ -89,12 +89,17 @@ std::string Utf8(std::wstring_view text) {
 }
 
 // The report is written whole, as standard output is, or until a write fails. A terminal's
-// pipe shows it in UTF-8, the charset of Git Bash's and MSYS2's mintty.
+// pipe whose bytes its runtime passes on as they are shows it in UTF-8, the default charset of
+// Git Bash's and MSYS2's mintty: those runtimes (Cygwin 3.1 and older) set the program's
+// console to no code page of the terminal's (3.1's setup_locale sets the locale's OEM code
+// page, and later only with a pseudo console). One whose bytes the runtime converts from the
+// console's output code page gets it in that code page, as anything else from a console does.
 void WriteError(std::string_view text) {
     auto* const error = windows.GetStdHandle(STD_ERROR_HANDLE);
     if (!Usable(error)) return;
     const bool pipe = windows.GetFileType(error) == FILE_TYPE_PIPE;
-    const UINT codePage = pipe && IsTerminal(error) ? CP_UTF8 : ReportCodePage();
+    const bool passedOn = pipe && TerminalPipeOf(error) == TerminalPipe::PassedOn;
+    const UINT codePage = passedOn ? CP_UTF8 : ReportCodePage();
     const std::string report = Convert(Widen(text, CP_UTF8), codePage);
     std::string_view rest = report;
     while (!rest.empty()) {

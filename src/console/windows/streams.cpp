@@ -87,7 +87,7 @@ Opened OpenOutput() {
     auto* const output = windows.GetStdHandle(STD_OUTPUT_HANDLE);
     const auto type = TypeOf(output);
     outputPipe = type == FILE_TYPE_PIPE;
-    if (outputPipe && IsTerminal(output)) return {StreamKind::Device, 0};
+    if (outputPipe && TerminalPipeOf(output) != TerminalPipe::None) return {StreamKind::Device, 0};
     return KindOf(type, OutputUnusable);
 }
 
