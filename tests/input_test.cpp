@@ -340,11 +340,11 @@ TEST(Input, UnusableInputActsAsTheEnd) {
     }
 }
 
-// Files and pipes are read 64 KiB a call; a character device (a console) at most 8 KiB, which
-// older Windows consoles refuse to exceed.
+// Files and pipes are read 64 KiB a call; a character device (a console) at most 32 KiB, half
+// the heap from which Windows 7's console takes a read's buffer.
 TEST(Input, ReadSizesByKindOfInput) {
     for (auto [kind, size] : {std::pair{sys::StreamKind::Stream, std::size_t{65536}},
-                              std::pair{sys::StreamKind::Device, std::size_t{8192}}}) {
+                              std::pair{sys::StreamKind::Device, std::size_t{32768}}}) {
         auto& fake = ResetFake();
         fake.inputKind = kind;
         fake.input = std::string(200000, ' ') + "5\n";

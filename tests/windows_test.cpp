@@ -20,11 +20,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 enum class Version { Windows7, Windows8To11 };
+// The console host, as it takes a line longer than the read: the classic one (Windows 7 to
+// 11's before its rewrite of 2023) takes the read's size less two characters, then CR LF, and
+// the rest is gone; the one of 2023 (microsoft/terminal's readDataCooked.cpp) and Wine's hand
+// over the read's size, and the rest in the next reads.
+enum class Host { Classic, Keeping };
 // WinePipe: Wine's pipe from outside Wine, which reads no bytes at its end and cannot be
 // peeked at.
 enum class Kind { Console, Pipe, WinePipe, File, Nul };
@@ -69,6 +75,7 @@ constexpr DWORD LinesMode = 0x1F7; // a console's usual input mode: line input, 
 
 struct FakeWindows {
     Version version = Version::Windows8To11;
+    Host host = Host::Classic;
     Kind input = Kind::Console;
     Kind output = Kind::Console;
     Kind error = Kind::Console;
@@ -86,6 +93,7 @@ struct FakeWindows {
     UINT oemCodePage = 437;
     std::wstring path = L"C:\\Program Files\\prumer\\prumer.exe";
     std::deque<Event> events;
+    std::wstring kept;  // the rest of a line that the console keeps for the next read
     int fullWrites = 0; // so many writes to standard output take nothing, and succeed
     // The handles the process has none of (STD_INPUT_HANDLE, ...), and those whose type
     // cannot be told.
@@ -234,6 +242,14 @@ std::string AsReadFileGivesIt(std::string_view text) {
     return bytes;
 }
 
+std::wstring Units(std::string_view text) {
+    std::wstring units(text.size(), L'\0');
+    units.resize(static_cast<std::size_t>(
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), units.data(),
+                              static_cast<int>(units.size()))));
+    return units;
+}
+
 BOOL Deliver(std::string_view bytes, LPVOID buffer, DWORD size, LPDWORD got) {
     EXPECT_LE(bytes.size(), size);
     bytes.copy(static_cast<char*>(buffer), size);
@@ -241,17 +257,18 @@ BOOL Deliver(std::string_view bytes, LPVOID buffer, DWORD size, LPDWORD got) {
     return TRUE;
 }
 
-// ReadConsoleW: what was typed, in UTF-16 units. A line longer than the read is cut: the
-// console takes no more than the read's size less two characters, then Enter's CR LF, on
-// every version (dotnet/corefx #36212, where a read of 256 took no line past 254 characters;
-// FirebirdSQL #8524, the same for a pasted line).
-BOOL DeliverUnits(std::string_view text, LPVOID buffer, DWORD size, LPDWORD got) {
-    std::wstring units(text.size(), L'\0');
-    units.resize(static_cast<std::size_t>(
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), units.data(),
-                              static_cast<int>(units.size()))));
-    if (units.size() > size && units.ends_with(L"\r\n"))
+// ReadConsoleW: what was typed, in UTF-16 units. A line longer than the read is cut by the
+// classic console host: it takes no more than the read's size less two characters, then
+// Enter's CR LF, on every version (dotnet/corefx #36212, where a read of 256 took no line past
+// 254 characters; FirebirdSQL #8524, the same for a pasted line). The host of 2023 and Wine's
+// keep the rest for the next read (readDataCooked.cpp's SavePendingInput).
+BOOL DeliverUnits(std::wstring units, LPVOID buffer, DWORD size, LPDWORD got) {
+    if (units.size() > size && fake.host == Host::Keeping) {
+        fake.kept = units.substr(size);
+        units.resize(size);
+    } else if (units.size() > size && units.ends_with(L"\r\n")) {
         units = units.substr(0, size - 2) + L"\r\n";
+    }
     EXPECT_LE(units.size(), size);
     std::memcpy(buffer, units.data(), units.size() * sizeof(wchar_t));
     *got = static_cast<DWORD>(units.size());
@@ -286,13 +303,15 @@ BOOL Answer(bool console, LPVOID buffer, DWORD size, LPDWORD got) {
     CountCall(fake.reads);
     EXPECT_FALSE(fake.handlerDue) << "read again while the interrupt's handler ends the process";
     fake.writtenAtRead.push_back(fake.out.size());
+    if (console && !fake.kept.empty())
+        return DeliverUnits(std::exchange(fake.kept, {}), buffer, size, got);
     if (fake.events.empty()) return AtTheEnd(got);
     const Event event = fake.events.front();
     fake.events.pop_front();
     *got = 0;
     switch (event.what) {
     case Event::Text:
-        if (console) return DeliverUnits(event.text, buffer, size, got);
+        if (console) return DeliverUnits(Units(event.text), buffer, size, got);
         if (fake.input == Kind::Console)
             return Deliver(AsReadFileGivesIt(event.text), buffer, size, got);
         return Deliver(event.text, buffer, size, got);
@@ -303,7 +322,7 @@ BOOL Answer(bool console, LPVOID buffer, DWORD size, LPDWORD got) {
         return Interrupted(console, false, CTRL_BREAK_EVENT, got);
     case Event::CtrlZEnter:
         // ReadConsole hands Ctrl+Z over as it is; ReadFile ends the input at it.
-        return console ? DeliverUnits("\x1A\r\n", buffer, size, got) : TRUE;
+        return console ? DeliverUnits(L"\x1A\r\n", buffer, size, got) : TRUE;
     case Event::EmptyMessage:
         return TRUE;
     case Event::NothingYet:
@@ -331,9 +350,9 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD got, LPOV
 template <class Control>
 BOOL WINAPI ReadConsoleW(HANDLE handle, LPVOID buffer, DWORD units, LPDWORD got, Control) {
     EXPECT_EQ(handle, In);
-    // Windows 7's console takes a read's buffer from a heap it shares: a read of much over
-    // 30,000 characters fails. The program asks for 8 KiB at most.
-    EXPECT_LE(units * sizeof(wchar_t), 8192u);
+    // Windows 7's console takes a read's buffer from a heap of 64 KiB it shares: a read of
+    // 65,536 characters fails (FirebirdSQL #8690). The program asks for 32 KiB at most.
+    EXPECT_LE(units * sizeof(wchar_t), 32768u);
     if (fake.input != Kind::Console) return Fail(ERROR_INVALID_HANDLE);
     return Answer(true, buffer, units, got);
 }
@@ -688,29 +707,6 @@ const ReadRow ReadRows[] = {
      Prompts(1, 2),
      "",
      1000},
-    // The console takes at most 4,094 characters of a line from a read of 4,096 units, then
-    // CR LF: a read that the line fills may have lost the rest of it, and is no number.
-    {"a line of 4,093 characters at a console",
-     Kind::Console,
-     {Line(std::string(4091, '0') + "12\r\n"), Line("-1\r\n"), Line("\r\n")},
-     0,
-     Prompts(1, 2) + Tail("12, ", " 12.00"),
-     "",
-     0},
-    {"a line that fills the console's read",
-     Kind::Console,
-     {Line(std::string(4092, '0') + "12\r\n")},
-     1,
-     Prompts(1, 1),
-     "I/O error 122.",
-     0},
-    {"a pasted line longer than the console takes",
-     Kind::Console,
-     {Line(std::string(4093, '0') + "12\r\n")},
-     1,
-     Prompts(1, 1),
-     "I/O error 122.",
-     0},
     // A byte order mark pasted at the start: U+FEFF, the first unit of the first read.
     {"a byte order mark at the start of a console's input",
      Kind::Console,
@@ -775,6 +771,39 @@ TEST(Windows, ReadsAsEachVersionAnswersThem) {
             if (row.reads >= 0) {
                 EXPECT_EQ(fake.reads, row.reads);
             }
+        }
+    }
+}
+
+// A console read asks for 16,384 units. Lines of the digit 7 and blanks, so many characters
+// long, then -1: where the line ends with its read, CR LF last, the classic host may have
+// lost the rest of it, and either host's read is the same: I/O error 122. A read that a longer
+// line fills otherwise, the keeping host's, goes on.
+constexpr std::size_t ReadUnits = 16384;
+struct LineRow {
+    std::size_t length;
+    bool classicTakesIt; // else I/O error 122
+    bool keepingTakesIt;
+};
+const LineRow LineRows[] = {
+    {4093, true, true},           {5000, true, true},       {ReadUnits - 2, false, false},
+    {ReadUnits - 1, false, true}, {ReadUnits, false, true}, {2 * ReadUnits - 2, false, false},
+    {2 * ReadUnits, false, true},
+};
+
+TEST(Windows, AConsoleLineIsTakenAsEachConsoleHostHandsItOver) {
+    for (const auto host : {Host::Classic, Host::Keeping}) {
+        for (const auto& row : LineRows) {
+            SCOPED_TRACE(std::to_string(row.length) + " characters, " +
+                         (host == Host::Classic ? "the classic host" : "the keeping host"));
+            FakeWindows windows;
+            windows.host = host;
+            windows.events = {Line("7" + std::string(row.length - 1, ' ') + "\r\n"), Line("-1\r\n"),
+                              Line("\r\n")};
+            const bool taken = host == Host::Classic ? row.classicTakesIt : row.keepingTakesIt;
+            EXPECT_EQ(RunScripted(std::move(windows)), taken ? 0u : 1u);
+            EXPECT_EQ(fake.out, taken ? Prompts(1, 2) + Tail("7, ", "  7.00") : Prompts(1, 1));
+            EXPECT_EQ(Message(fake.err), taken ? "" : "I/O error 122.");
         }
     }
 }

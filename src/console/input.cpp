@@ -16,10 +16,14 @@ namespace {
 // system call more for every 64 KiB of input.
 constexpr std::size_t BlockSize = std::size_t{64} * 1024;
 
-// A console on Windows 7 and older refuses a read of much more than 30,000 characters
-// (ERROR_NOT_ENOUGH_MEMORY), so a character device is asked for at most 8 KiB; a longer line
-// just takes more reads. A terminal hands over a line per read anyway.
-constexpr std::size_t DeviceReadMax = std::size_t{8} * 1024;
+// A console on Windows 7 takes a read's buffer from a heap of 64 KiB that it shares
+// (ReadConsole's documentation), and refuses a read of 65,536 characters with
+// ERROR_NOT_ENOUGH_MEMORY (FirebirdSQL's tracker, #8690, where one of 31,231 passed): a
+// character device is asked for at most 32 KiB, half that heap, which at a console is 16,384
+// UTF-16 units. A console takes no longer line than its read, so this is its line's limit;
+// a longer line just takes more reads where the console keeps the rest. A terminal hands
+// over a line per read anyway.
+constexpr std::size_t DeviceReadMax = std::size_t{32} * 1024;
 
 // What Notepad and Windows PowerShell 5.1 can put in front of UTF-8 text: a byte order mark,
 // which at the very start of the input is no part of the first number. Anywhere else these

@@ -87,7 +87,9 @@ class Screen:
             wait_until(self.reading, what)
 
     def type(self, text):
-        self.tmux("send-keys", "-t", "run", "-l", "--", text)
+        # A tmux command holds at most some 16 KiB: a long line goes in parts.
+        for start in range(0, len(text), 1000):
+            self.tmux("send-keys", "-t", "run", "-l", "--", text[start:start + 1000])
         self.tmux("send-keys", "-t", "run", "Enter")
 
     def status(self):
@@ -168,8 +170,28 @@ class Console(unittest.TestCase):
                          % re.escape(MODULE))
         self.assertEqual(lines[2:], ["Invalid numeric input."])
 
+    @unittest.skipUnless(ON_WINE, "Wine's console keeps a line longer than the read")
+    def test_a_line_longer_than_a_read_at_wines_console(self):
+        # A read asks for 16,384 units. Wine's console hands a longer line over in several
+        # reads, as the console host of 2023 does: a line whose CR LF ends a read could be
+        # the classic host's cut one, and is I/O error 122; one character more, and the read
+        # ends in a CR without its LF, which the classic host never hands over.
+        for length, status, last in [(16382, 1, "I/O error 122."), (16383, 0, "Prumer je:   7.00")]:
+            with self.subTest(length=length):
+                screen = self.start()
+                screen.expect(["Zadej 1 cislo:"], cursor=(15, 0))
+                screen.await_read("the read at prompt 1")
+                screen.type("7" + " " * (length - 1))
+                if status == 0:
+                    screen.await_read("the read at prompt 2")
+                    screen.type("-1")
+                    screen.await_read("the closing wait")
+                    screen.type("")
+                self.assertEqual(screen.wait(), status, screen.lines())
+                self.assertIn(last, screen.lines())
+
     @unittest.skipUnless(ON_WINE, "Wine's relay log shows each ReadConsoleW call")
-    def test_console_reads_ask_for_at_most_8_kib(self):
+    def test_console_reads_ask_for_at_most_32_kib(self):
         log = os.path.join(tempfile.mkdtemp(), "relay.log")
         self.addCleanup(shutil.rmtree, os.path.dirname(log))
         screen = self.start(env=["WINEDEBUG=+relay"], stderr=log)
@@ -189,7 +211,7 @@ class Console(unittest.TestCase):
                 if call and low <= int(call[2], 16) < high:  # called by the program itself
                     sizes.append(int(call[1], 16))
         self.assertEqual(len(sizes), 3, "a read for each line typed")
-        self.assertLessEqual(max(sizes) * 2, 8192, "UTF-16 units, two bytes each")
+        self.assertLessEqual(max(sizes) * 2, 32768, "UTF-16 units, two bytes each")
 
 
 @unittest.skipUnless(ON_WINE, "Wine's environment")

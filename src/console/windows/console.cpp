@@ -54,13 +54,17 @@ std::size_t Narrow(std::span<char> block, std::size_t units) {
     return units - skipped;
 }
 
-// A read that the line filled to the read's size: the console has not taken the rest of
-// that line. Wine hands a longer line over in several reads instead, of which only the last
-// ends the line.
+// A read that a line filled to the read's size, its CR LF last: the classic console host
+// (Windows 7 to 11's before its rewrite of 2023) takes no more of a line than the read's size
+// less two characters, then CR LF, and the rest of a longer line is lost; a line of exactly
+// that length looks the same. The console host of 2023 (microsoft/terminal's
+// readDataCooked.cpp, whose line has no bound and keeps what does not fit the read with
+// SavePendingInput) and Wine's hand a longer line over in several reads instead, which end
+// otherwise: a read that ends in a CR without its LF, which the classic host never hands
+// over, is a line that goes on.
 bool FilledByALine(std::span<const char> block, DWORD got, DWORD units) {
-    if (got < units) return false;
-    const wchar_t last = UnitAt(block, got - 1);
-    return last == L'\n' || last == L'\r';
+    return got == units && got >= 2 && UnitAt(block, got - 2) == L'\r' &&
+           UnitAt(block, got - 1) == L'\n';
 }
 
 } // namespace

@@ -36,9 +36,10 @@ inline constexpr DWORD LineInputModes =
 // escape sequences, so that 12, Left, 5 would read as 12.
 inline constexpr DWORD VirtualTerminalInput = 0x200;
 
-// A console takes no more of a line than the read asks for, less its CR LF: the rest of a
-// longer line, typed or pasted, is not taken. A read that the line filled so fails with this
-// code (ERROR_INSUFFICIENT_BUFFER), since what the console kept is not what was typed.
+// The classic console host takes no more of a line than the read asks for, less its CR LF:
+// the rest of a longer line, typed or pasted, is not taken. A read that a line filled so fails
+// with this code (ERROR_INSUFFICIENT_BUFFER), since what the console kept may not be what was
+// typed.
 inline constexpr DWORD LineTooLong = ERROR_INSUFFICIENT_BUFFER;
 
 inline bool Usable(HANDLE handle) {
