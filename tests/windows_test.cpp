@@ -100,7 +100,8 @@ struct FakeWindows {
     std::vector<DWORD> missing, typeless;
     DWORD seekError = 0; // SetFilePointerEx fails so, FILE_CURRENT at the start or FILE_BEGIN
     DWORD seekFails = FILE_CURRENT;
-    bool modeRefused = false; // SetConsoleMode fails
+    bool modeRefused = false;      // SetConsoleMode fails
+    bool ctrlCAsModeIsSet = false; // Ctrl+C comes as soon as the program has set the mode
 
     // What the program did.
     DWORD lastError = 0;
@@ -201,12 +202,20 @@ BOOL WINAPI GetConsoleMode(HANDLE handle, LPDWORD mode) {
     return TRUE;
 }
 
+void WINAPI Sleep(DWORD milliseconds);
+
 BOOL WINAPI SetConsoleMode(HANDLE handle, DWORD mode) {
     EXPECT_EQ(handle, In);
     if (KindOf(handle) != Kind::Console) return Fail(ERROR_INVALID_HANDLE);
     if (fake.modeRefused) return Fail(ERROR_ACCESS_DENIED);
     fake.inputMode = mode;
     fake.modesSet.push_back(mode);
+    // The handlers' thread runs at once, before the program goes on.
+    if (std::exchange(fake.ctrlCAsModeIsSet, false)) {
+        fake.handlerDue = true;
+        fake.dueEvent = CTRL_C_EVENT;
+        Sleep(0);
+    }
     return TRUE;
 }
 
@@ -900,6 +909,7 @@ struct ModeRow {
     std::vector<DWORD> set;                   // each mode the program gave the console, in order
     bool refused = false;                     // SetConsoleMode fails
     std::optional<DWORD> left = std::nullopt; // the mode at the end, where not the one found
+    bool ctrlCAsModeIsSet = false;            // Ctrl+C comes as soon as the mode is set
 };
 
 // The console's input mode is every program's at it: one that another program left without
@@ -953,6 +963,15 @@ const ModeRow ModeRows[] = {
      false,
      0x1F7},
     {"Ctrl+C at a console that reads by lines already", LinesMode, {CtrlC}, ControlCExit, {}},
+    // The handler is there before the mode is changed: no interrupt comes between the two.
+    {"Ctrl+C as soon as the mode is set",
+     0x1F1,
+     {Line("4\r\n")},
+     ControlCExit,
+     {0x1F7, 0x1F1},
+     false,
+     std::nullopt,
+     true},
 };
 
 TEST(Windows, TheConsoleIsReadByLinesAndLeftAsItWasFound) {
@@ -962,11 +981,14 @@ TEST(Windows, TheConsoleIsReadByLinesAndLeftAsItWasFound) {
             FakeWindows windows = Answering(version, row.events);
             windows.inputMode = row.found;
             windows.modeRefused = row.refused;
+            windows.ctrlCAsModeIsSet = row.ctrlCAsModeIsSet;
             EXPECT_EQ(RunScripted(std::move(windows)), row.status);
             EXPECT_EQ(fake.modesSet, row.set);
             EXPECT_EQ(fake.inputMode, row.left.value_or(row.found));
-            // A handler only where there is a mode to put back, and one.
-            EXPECT_EQ(fake.handlers.size(), row.set.empty() ? 0u : 1u);
+            // A handler only where the mode is to be changed, and one.
+            const bool changed =
+                ((row.found | sys::LineInputModes) & ~sys::VirtualTerminalInput) != row.found;
+            EXPECT_EQ(fake.handlers.size(), changed ? 1u : 0u);
         }
     }
 }

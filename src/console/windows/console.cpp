@@ -2,6 +2,7 @@
 
 #include "console/windows/layer.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -15,17 +16,19 @@ constexpr char NotAscii = '\x80';
 // What a byte order mark at the start of a console's input comes as.
 constexpr wchar_t ByteOrderMark = 0xFEFF;
 
-// The console's input mode as the program found it, when the program changed it: the mode
-// is the console's, shared with every program at it, so it is put back before the end.
-std::optional<DWORD> foundInputMode;
+// The console's input mode as the program found it, and whether the program has changed it
+// (or is about to): the mode is the console's, shared with every program at it, so it is put
+// back before the end. The interrupt's handler reads both on a thread of the system's: the
+// mode is set before the handler is added, and never changes.
+DWORD foundInputMode = 0;
+std::atomic<bool> modeChanged{false};
 // Nothing has been read from a console yet.
 bool consoleUnread = true;
 
 // Ctrl+C and Ctrl+Break end the process through the default handler, which skips the
 // program's own end, so the console's mode is put back here first; FALSE hands the event on
 // to that handler, which ends the process with the system's own status. A console that is
-// closing needs nothing back. This runs on a thread of the system's, while the program waits
-// in a read: the mode it puts back was set before the handler was added, and never changes.
+// closing needs nothing back.
 BOOL WINAPI GiveTheConsoleBack(DWORD event) {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) PutModeBack();
     return FALSE;
@@ -70,7 +73,8 @@ bool FilledByALine(std::span<const char> block, DWORD got, DWORD units) {
 } // namespace
 
 void StartConsole() {
-    foundInputMode.reset();
+    foundInputMode = 0;
+    modeChanged = false;
     consoleUnread = true;
 }
 
@@ -82,22 +86,25 @@ std::optional<DWORD> ConsoleMode(HANDLE handle) {
 }
 
 void PutModeBack() {
-    if (foundInputMode)
-        windows.SetConsoleMode(windows.GetStdHandle(STD_INPUT_HANDLE), *foundInputMode);
+    if (modeChanged) windows.SetConsoleMode(windows.GetStdHandle(STD_INPUT_HANDLE), foundInputMode);
 }
 
 // A console that another program left without line input would hand over each key as it is
 // typed, Enter as a CR alone, and echo nothing: reading lines there would wait for ever. One
 // left with virtual-terminal input on would hand the arrow keys over as escape sequences. If
-// the mode cannot be set, the reads go on in the mode there is.
+// the mode cannot be set, the reads go on in the mode there is, which putting it back leaves
+// as it is.
+// The handler that puts the mode back goes in before the mode is changed, so that no
+// interrupt can come between the two and leave the console as the program set it; one that
+// comes before the change puts back the mode as it still is. Were the handler refused, an
+// interrupt would leave the console so, as before there was one.
 void ReadByLines(HANDLE input, DWORD mode) {
     const DWORD wanted = (mode | LineInputModes) & ~VirtualTerminalInput;
-    if (wanted != mode && windows.SetConsoleMode(input, wanted) != 0) {
-        foundInputMode = mode;
-        // Were it refused, an interrupt would leave the console as the program set it, as
-        // before this handler.
-        (void)windows.SetConsoleCtrlHandler(GiveTheConsoleBack, TRUE);
-    }
+    if (wanted == mode) return;
+    foundInputMode = mode;
+    (void)windows.SetConsoleCtrlHandler(GiveTheConsoleBack, TRUE);
+    modeChanged = true;
+    (void)windows.SetConsoleMode(input, wanted);
 }
 
 // A console is read with ReadConsoleW, not with ReadFile as everything else is. On Windows 8
