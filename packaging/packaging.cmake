@@ -32,32 +32,47 @@ function(prumer_copyright_file output)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${output} @ONLY)
 endfunction()
 
+# The manual as plain text (manual-text.cmake): the English page as ASCII, the Czech one
+# as UTF-8 with its byte order mark, which Notepad on Windows 7 to 11 reads as UTF-8 (without
+# one, Windows 7's guesses the encoding, and a code page such as 1250 shows right only on a
+# system whose ANSI code page it is).
+function(prumer_manual_text manual output encoding)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DGROFF=${PRUMER_GROFF} -DMANUAL=${manual}
+            -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/${output} -DENCODING=${encoding}
+            -P ${CMAKE_CURRENT_LIST_DIR}/manual-text.cmake
+        DEPENDS ${manual} ${CMAKE_CURRENT_LIST_DIR}/manual-text.cmake)
+endfunction()
+
 if(WIN32)
-    # The zip holds the program, its README, its licence and its manual side by side. The
-    # manual is plain text with CR LF line ends, made from the manual page by groff (Debian's
-    # groff-base, which man needs anyway); a build without groff has none, and says so.
+    # The zip holds the program, its README, its licence and its manual in English and in
+    # Czech side by side. The manual is plain text with CR LF line ends, made from the manual
+    # pages by groff (Debian's groff-base, which man needs anyway); a build without groff has
+    # none, and says so.
     install(TARGETS prumer RUNTIME DESTINATION .)
     install(FILES README.md LICENSE DESTINATION .)
     find_program(PRUMER_GROFF groff)
     if(PRUMER_GROFF)
-        add_custom_command(OUTPUT prumer.txt
-            COMMAND ${CMAKE_COMMAND} -DGROFF=${PRUMER_GROFF} -DMANUAL=${PRUMER_MANUAL}
-                -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/prumer.txt
-                -P ${CMAKE_CURRENT_LIST_DIR}/manual-text.cmake
-            DEPENDS ${PRUMER_MANUAL} ${CMAKE_CURRENT_LIST_DIR}/manual-text.cmake)
-        add_custom_target(prumer_manual_text ALL DEPENDS prumer.txt)
-        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/prumer.txt DESTINATION .)
+        prumer_manual_text(${PRUMER_MANUAL} prumer.txt ascii)
+        prumer_manual_text(${PRUMER_MANUAL_CS} prumer.cs.txt utf8)
+        add_custom_target(prumer_manual_text ALL DEPENDS prumer.txt prumer.cs.txt)
+        install(FILES ${CMAKE_CURRENT_BINARY_DIR}/prumer.txt
+            ${CMAKE_CURRENT_BINARY_DIR}/prumer.cs.txt DESTINATION .)
     else()
-        message(NOTICE "groff is not installed: the zip will hold no manual (prumer.txt).")
+        message(NOTICE "groff is not installed: the zip will hold no manual (prumer.txt, prumer.cs.txt).")
     endif()
 else()
     prumer_gzip(${PRUMER_MANUAL} prumer.1.gz)
+    prumer_gzip(${PRUMER_MANUAL_CS} prumer.cs.1.gz)
     prumer_gzip(${PRUMER_CHANGELOG} changelog.gz)
-    add_custom_target(prumer_documents ALL DEPENDS prumer.1.gz changelog.gz)
+    add_custom_target(prumer_documents ALL DEPENDS prumer.1.gz prumer.cs.1.gz changelog.gz)
     prumer_copyright_file(copyright)
 
     install(TARGETS prumer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/prumer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # man chooses the Czech page by the locale (man-db: MANDIR/LANG/man1).
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/prumer.cs.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man1 RENAME prumer.1.gz)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
     # Only in the .deb, which installs the projects below; an install by hand leaves it out.

@@ -45,11 +45,20 @@ def readme_cmd_sessions():
         yield from sessions(block.splitlines(), prompt="C:\\> ")
 
 
-def manual_sessions():
-    rendered = subprocess.run(["man", "-l", os.environ["PRUMER_MANUAL"]],
-                              env={**os.environ, "MANWIDTH": "200"},
-                              capture_output=True, text=True, check=True).stdout
-    examples = rendered.split("\nEXAMPLES\n", 1)[1].split("\nNOTES\n", 1)[0]
+# The manual pages, each by its variable and the headings of its examples and what follows
+# them; each rendered in UTF-8.
+MANUALS = [("PRUMER_MANUAL", "EXAMPLES", "NOTES"), ("PRUMER_MANUAL_CS", "PŘÍKLADY", "POZNÁMKY")]
+
+
+def rendered(page, *options):
+    return subprocess.run(["man", *options, "-l", page],
+                          env={**os.environ, "MANWIDTH": "200", "LC_ALL": "C.UTF-8"},
+                          capture_output=True, text=True)
+
+
+def manual_sessions(variable, examples_heading, notes_heading):
+    text = rendered(os.environ[variable]).stdout
+    examples = text.split(f"\n{examples_heading}\n", 1)[1].split(f"\n{notes_heading}\n", 1)[0]
     # Examples are indented further than the prose around them.
     blocks, block = [], []
     for line in examples.splitlines() + [""]:
@@ -86,7 +95,7 @@ class Examples(unittest.TestCase):
         # A rendered manual page shows no space at the end of a line; the README does.
         for document, found, shown in [
             ("README.md", readme_sessions(), lambda line: line),
-            ("the manual page", manual_sessions(), str.rstrip),
+            *((manual[0], manual_sessions(*manual), str.rstrip) for manual in MANUALS),
         ]:
             found = list(found)
             self.assertGreaterEqual(len(found), 2, document)
@@ -133,11 +142,12 @@ class PlatformTable(unittest.TestCase):
 
 
 class ManualPage(unittest.TestCase):
-    def test_man_renders_it_without_a_warning(self):
+    def test_man_renders_each_without_a_warning(self):
         require(self, "man")
-        proc = subprocess.run(["man", "--warnings", "-l", os.environ["PRUMER_MANUAL"]],
-                              capture_output=True, text=True, timeout=TIMEOUT)
-        self.assertEqual((proc.stderr, proc.returncode), ("", 0))
+        for variable, _, _ in MANUALS:
+            with self.subTest(variable):
+                proc = rendered(os.environ[variable], "--warnings")
+                self.assertEqual((proc.stderr, proc.returncode), ("", 0))
 
 
 if __name__ == "__main__":
