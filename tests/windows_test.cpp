@@ -75,7 +75,6 @@ constexpr DWORD LinesMode = 0x1F7; // a console's usual input mode: line input, 
 
 struct FakeWindows {
     Version version = Version::Windows8To11;
-    Host host = Host::Classic;
     Kind input = Kind::Console;
     Kind output = Kind::Console;
     Kind error = Kind::Console;
@@ -100,6 +99,7 @@ struct FakeWindows {
     std::vector<DWORD> missing, typeless;
     DWORD seekError = 0; // SetFilePointerEx fails so, FILE_CURRENT at the start or FILE_BEGIN
     DWORD seekFails = FILE_CURRENT;
+    Host host = Host::Classic;     // how the console takes a line longer than the read
     bool modeRefused = false;      // SetConsoleMode fails
     bool ctrlCAsModeIsSet = false; // Ctrl+C comes as soon as the program has set the mode
 
