@@ -291,8 +291,8 @@ class FailureReports(unittest.TestCase):
     # Wine hands a program a handle even for a closed stream, and fails its calls with a code
     # of their own; Windows hands it none, and so does Linux, which is what 104 and 105 stand
     # for. Linux's closed streams, a full device and a pipe with no reader are rows of the
-    # fault matrix (test_faults.py), with the rest of the streams that fail.
-    @unittest.skipUnless(ON_WINE, "Linux's closed streams are rows of the fault matrix")
+    # failure matrix (test_failures.py), with the rest of the streams that fail.
+    @unittest.skipUnless(ON_WINE, "Linux's closed streams are rows of the failure matrix")
     def test_closed_streams_under_wine(self):
         result = run(stdin=None)
         self.assertEqual((result.status, result.out), (1, prompts(1, 1)))

@@ -1,4 +1,4 @@
-"""The fault matrix: the program's streams set up to fail, or the kernel made to fail its
+"""The failure matrix: the program's streams set up to fail, or the kernel made to fail its
 calls, and what the program must then do. Linux only."""
 
 import contextlib
@@ -108,8 +108,8 @@ def nonblocking_pipe_fed_later(data):
     return os.fdopen(reader, "rb")
 
 
-@unittest.skipIf(ON_WINE, "the fault matrix runs on Linux")
-class FaultMatrix(unittest.TestCase):
+@unittest.skipIf(ON_WINE, "the failure matrix runs on Linux")
+class FailureMatrix(unittest.TestCase):
     def check(self, result, out, message, status):
         self.assertEqual(result.out, out)
         self.assertEqual(result.status, status)
