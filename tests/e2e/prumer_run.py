@@ -18,6 +18,7 @@ import termios
 import time
 import unittest
 
+import records
 import wine_failures
 
 PROGRAM = os.environ["PRUMER"]
@@ -44,6 +45,7 @@ def require(test, tool):
         return
     if tool in ALLOW_MISSING:
         test.skipTest(f"{tool} {MISSING_TOOL}")
+    records.note("missing-tool", tool)
     test.fail(f"{tool} is not installed (PRUMER_ALLOW_MISSING={tool} turns this into a skip)")
 
 
@@ -61,6 +63,7 @@ def require_locale(test, name):
         return
     if name in ALLOW_MISSING:
         test.skipTest(f"the locale {name} {MISSING_TOOL}")
+    records.note("missing-tool", f"the locale {name}")
     test.fail(f"the locale {name} is missing (localedef makes it; PRUMER_ALLOW_MISSING={name} "
               "turns this into a skip)")
 

@@ -1,7 +1,8 @@
 """Wine's own failures, which end a run under Wine whatever the program did, and the one rule
-for them: a run that one of them ended is made again, once, and says so in a line of its own
-form on standard error (NOTE), which the test command's summary counts (scripts/checks). A
-second such end is the run's own; nothing else is ever made again.
+for them: a run that one of them ended is made again, once, and says so in a line of
+records.py's on standard error (wine-start, wine-exit, wine-kept), which the test command's
+summary counts (scripts/checks). A second such end is the run's own; nothing else is ever
+made again.
 
 - start: Wine's loader fails before the program runs ("wine: failed to map the shared user
   data"), with status 1 and nothing on standard output: the start is made again.
@@ -25,6 +26,8 @@ import re
 import subprocess
 import sys
 
+import records
+
 # A failure that makes a run again: its name, what it is, the status it ends with, whether it
 # ends before the program has written anything, and Wine's last line of standard error.
 Rule = collections.namedtuple("Rule", "name said status before_the_program last_line")
@@ -40,9 +43,6 @@ KEPT = "Wine died by SIGSEGV in the program's exit, after every test had passed:
 ALL_PASSED = re.compile(rb"\[  PASSED  \] [0-9]+ tests?\.\r?")
 SIGSEGV = 128 + 11  # a process that died by SIGSEGV, as a shell reports it
 
-# The line that says a failure of Wine's was got over; the summary counts them by name.
-NOTE = "prumer-wine: {name}: {said}"
-NOTED = re.compile(r"^prumer-wine: (start|exit|kept): ", re.MULTILINE)
 
 
 def last_line(text):
@@ -63,14 +63,13 @@ def again(status, out, err, names=None):
 
 
 def note(name, said):
-    print(NOTE.format(name=name, said=said), file=sys.stderr, flush=True)
+    records.note(f"wine-{name}", said)
 
 
 def counted(text):
     """How many of each failure a run's output notes: {"start": N, "exit": N, "kept": N}."""
-    found = collections.Counter({"start": 0, "exit": 0, "kept": 0})
-    found.update(NOTED.findall(text))
-    return found
+    found = records.counted(text)
+    return collections.Counter({name: found[f"wine-{name}"] for name in ("start", "exit", "kept")})
 
 
 def run_twice(start, names=None):
