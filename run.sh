@@ -18,7 +18,7 @@ missing() {
         ninja) command -v ninja >/dev/null || command -v make >/dev/null || echo "$package" ;;
         *) command -v "${file##*/}" >/dev/null || echo "$package" ;;
         esac
-    done < <(scripts/packages --need build)
+    done < <(scripts/packages --files build)
 }
 mapfile -t lacking < <(missing)
 if [ ${#lacking[@]} -gt 0 ]; then
