@@ -98,7 +98,8 @@ set(CPACK_STRIP_FILES ON)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-options.cmake.in cpack-options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/cpack-options.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/modes.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/normalize.cmake)
+set(CPACK_POST_BUILD_SCRIPTS
+    ${CMAKE_CURRENT_LIST_DIR}/installed-size.cmake ${CMAKE_CURRENT_LIST_DIR}/normalize.cmake)
 # The package's file is named here, and its path left in the cache (PRUMER_PACKAGE_FILE) for
 # the checks that look for it.
 if(WIN32)
