@@ -53,11 +53,13 @@ MANUALS = [("PRUMER_MANUAL", "EXAMPLES", "NOTES"), ("PRUMER_MANUAL_CS", "PŘÍKL
 def rendered(page, *options):
     return subprocess.run(["man", *options, "-l", page],
                           env={**os.environ, "MANWIDTH": "200", "LC_ALL": "C.UTF-8"},
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, timeout=TIMEOUT)
 
 
 def manual_sessions(variable, examples_heading, notes_heading):
-    text = rendered(os.environ[variable]).stdout
+    shown = rendered(os.environ[variable])
+    shown.check_returncode()
+    text = shown.stdout
     examples = text.split(f"\n{examples_heading}\n", 1)[1].split(f"\n{notes_heading}\n", 1)[0]
     # Examples are indented further than the prose around them.
     blocks, block = [], []
