@@ -77,17 +77,18 @@ def gtest(stand_in):
 
 
 # An end-to-end run through prumer_run.run, of a program under Wine (its name ends in .exe)
-# whose emulator is the stand-in, fed "4\n-1\n" through a pipe.
+# whose emulator is the stand-in: by the code given, with its arguments, or fed "4\n-1\n"
+# through a pipe.
 RUN = ("import sys, prumer_run\n"
        "result = prumer_run.run(b'4\\n-1\\n')\n"
        "sys.stdout.buffer.write(result.out)\n"
        "sys.exit(result.status if result.status >= 0 else 128 - result.status)\n")
 
 
-def run(stand_in, folder):
+def run(stand_in, folder, code=RUN, *arguments):
     environment = dict(os.environ, PRUMER=os.path.join(folder, "prumer.exe"),
                        PRUMER_EMULATOR=stand_in.script, PRUMER_WRAPPER="")
-    return subprocess.run([sys.executable, "-c", RUN], cwd=HERE, env=environment,
+    return subprocess.run([sys.executable, "-c", code, *arguments], cwd=HERE, env=environment,
                           stdin=subprocess.DEVNULL, capture_output=True)
 
 
@@ -111,13 +112,10 @@ class WineFailures(unittest.TestCase):
     def test_a_run_on_the_callers_own_stream_is_not_made_again_once_it_ran(self):
         with tempfile.TemporaryDirectory() as folder:
             stand_in = StandIn(folder, ["asserts at the end", "passes"])
-            environment = dict(os.environ, PRUMER=os.path.join(folder, "prumer.exe"),
-                               PRUMER_EMULATOR=stand_in.script, PRUMER_WRAPPER="")
             code = ("import sys, prumer_run\n"
                     "with open(sys.argv[1], 'wb') as out:\n"
                     "    sys.exit(prumer_run.run(b'4\\n', stdout=out).status)\n")
-            done = subprocess.run([sys.executable, "-c", code, os.path.join(folder, "out")],
-                                  cwd=HERE, env=environment, capture_output=True)
+            done = run(stand_in, folder, code, os.path.join(folder, "out"))
             self.assertEqual((done.returncode, stand_in.count()), (127, 1), done.stderr)
 
 
