@@ -192,8 +192,8 @@ def run(data=b"", stdin="pipe", stdout="pipe", prefix=(), args=()):
 
     if not ON_WINE:
         return run_once(data, stdin, stdout, prefix, args)
-    own = all(stream in ("pipe", "file", None) for stream in (stdin, stdout))
-    status, out, err = wine_failures.run_twice(start, None if own else ("start",))
+    given_anew = all(stream in ("pipe", "file", None) for stream in (stdin, stdout))
+    status, out, err = wine_failures.run_twice(start, None if given_anew else ("start",))
     return Result(out, err, status)
 
 

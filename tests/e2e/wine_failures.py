@@ -44,7 +44,6 @@ ALL_PASSED = re.compile(rb"\[  PASSED  \] [0-9]+ tests?\.\r?")
 SIGSEGV = 128 + 11  # a process that died by SIGSEGV, as a shell reports it
 
 
-
 def last_line(text):
     lines = text.rstrip(b"\n").rsplit(b"\n", 1)
     return lines[-1] if text.strip() else b""
