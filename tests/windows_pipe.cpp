@@ -18,10 +18,10 @@
 // terminal, mintty, hands a native program under runtimes up to Cygwin 3.1
 // (\\.\pipe\msys-<hex>-pty0-from-master for input, ...-to-master for output and error), and
 // with --terminal-nat as those of 3.2 and later (the same names followed by -nat): each line
-// of the input is written only once the program has written
-// one more prompt than there were lines before it, as a person at the terminal answers, and
-// standard error says "no prompt before line N" where it waited for one in vain. What the
-// program wrote there comes out on standard output at the end.
+// of the input is written only once the program has written one more prompt than there were
+// lines before it, as a person at the terminal answers, and standard error says "no prompt
+// before line N" where it waited for one in vain. What the program wrote there comes out on
+// standard output at the end.
 // With --error-room N the program's standard error is a pipe in nonblocking mode, filled
 // before the program starts but for room for N bytes; its reader reads it a second after the
 // program has started, and then to its end. What the program wrote there comes out on
